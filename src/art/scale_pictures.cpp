@@ -93,9 +93,9 @@ class PicturePainter {
 public:
     explicit PicturePainter(const PictureLayout& layout)
         : layout_(layout),
-          darkest_((layout.vertical ? kVerticalDarkest : kHorizontalDarkest).Rgb()),
+          shades_(ShadesFor(layout)),
           bitmap_(layout.vertical ? kBarDepth : kHorizontalLength,
-                  layout.vertical ? kVerticalLength : kBarDepth, ShadeRgb(0)) {}
+                  layout.vertical ? kVerticalLength : kBarDepth, shades_[0]) {}
 
     int Length() const { return layout_.vertical ? kVerticalLength : kHorizontalLength; }
 
@@ -124,13 +124,20 @@ public:
     ui::Bitmap Take() { return std::move(bitmap_); }
 
 private:
-    uint32_t ShadeRgb(int level) const {
-        if (level == kDarkestLevel) return darkest_;
-        return ui::Color{kRampValues[level], kRampValues[level], 0}.Rgb();
+    using Shades = std::array<uint32_t, kShadeLevels>;
+
+    static Shades ShadesFor(const PictureLayout& layout) {
+        Shades shades{};
+        for (size_t level = 0; level < shades.size(); ++level)
+            shades[level] = ui::Color{kRampValues[level], kRampValues[level], 0}.Rgb();
+        shades[kDarkestLevel] = (layout.vertical ? kVerticalDarkest : kHorizontalDarkest).Rgb();
+        return shades;
     }
 
+    uint32_t ShadeRgb(int level) const { return shades_[size_t(level)]; }
+
     const PictureLayout& layout_;
-    uint32_t darkest_;
+    Shades shades_;
     ui::Bitmap bitmap_;
 };
 
