@@ -83,8 +83,10 @@ constexpr int kNoShiftedNumber = -1;
 constexpr int kShiftedNumberStep = 1;
 
 constexpr std::array<PictureLayout, 4> kPictureLayouts = {{
+    // Image1 (EdgeUp) and Image2 (EdgeDown): the far-end number sits one pixel nearer the edge.
     {false, false, 980, {1024, {1003, 1008, 1014, 1019}, kTextBandDepth - 1}, kNoShiftedNumber},
     {false, true, 980, {1020, {1003, 1008, 1014, 1019}, kTextBandDepth - 1}, kNoShiftedNumber},
+    // Image3 (EdgeRight) and Image4 (EdgeLeft); only Image4 has its 420 one pixel further along.
     {true, true, 740, {760, {752, 757, 763, 0}, kTextBandDepth}, kNoShiftedNumber},
     {true, false, 740, {760, {752, 757, 763, 0}, kTextBandDepth}, 420},
 }};
