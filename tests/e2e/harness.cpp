@@ -1,0 +1,1008 @@
+#include "harness.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// How often conditions are polled: often enough that a wait ends soon after its condition holds,
+// seldom enough that polling does not load the machine the program under test runs on.
+constexpr Duration kPollInterval = 5ms;
+
+// A window can vanish between our finding it and asking about it (the program closing a dialog,
+// say). Xlib's default handler exits the process on any error; ours lets the call fail instead, and
+// each caller treats the failed call's result as "no such window".
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+fs::path MakeTempFolder(const std::string& prefix) {
+  std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
+  return pattern;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Tail(const std::string& text, size_t n = 2000) {
+  return text.size() <= n ? text : text.substr(text.size() - n);
+}
+
+Atom AtomIfExists(Display* dpy, const std::string& name) { return XInternAtom(dpy, name.c_str(), True); }
+
+bool KeepTempFolders() { return std::getenv("VEMTO_E2E_KEEP") != nullptr; }
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, Duration timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() >= deadline) return condition();
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+void PrintTo(const Rgb& c, std::ostream* os) {
+  std::ios_base::fmtflags f = os->flags();
+  *os << '#' << std::hex << std::setfill('0') << std::setw(2) << int(c.r) << std::setw(2) << int(c.g) << std::setw(2)
+      << int(c.b);
+  os->flags(f);
+}
+
+void PrintTo(const Rect& r, std::ostream* os) { *os << r.width << 'x' << r.height << '+' << r.x << '+' << r.y; }
+
+// ---------------------------------------------------------------------------------------------
+// Image
+
+Image::Image(int width, int height, int originX, int originY)
+    : width_(width), height_(height), originX_(originX), originY_(originY), pixels_(size_t(width) * size_t(height)) {}
+
+Rgb Image::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") outside a " +
+                            std::to_string(width_) + "x" + std::to_string(height_) + " image");
+  return pixels_[size_t(y) * size_t(width_) + size_t(x)];
+}
+
+Rgb Image::AtRoot(int rootX, int rootY) const { return At(rootX - originX_, rootY - originY_); }
+
+void Image::Set(int x, int y, Rgb c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) throw std::out_of_range("Image::Set outside the image");
+  pixels_[size_t(y) * size_t(width_) + size_t(x)] = c;
+}
+
+Image Image::Crop(const Rect& r) const {
+  Image out(r.width, r.height, originX_ + r.x, originY_ + r.y);
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) out.Set(x, y, At(r.x + x, r.y + y));
+  return out;
+}
+
+int Image::Count(Rgb c) const {
+  int n = 0;
+  for (const Rgb& p : pixels_) n += p == c;
+  return n;
+}
+
+namespace {
+
+uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+void PutBE32(std::string& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(char((v >> s) & 0xFF));
+}
+
+void PngChunk(std::string& out, const char* type, const std::string& data) {
+  PutBE32(out, uint32_t(data.size()));
+  std::string typed = std::string(type, 4) + data;
+  out += typed;
+  PutBE32(out, Crc32(reinterpret_cast<const uint8_t*>(typed.data()), typed.size()));
+}
+
+}  // namespace
+
+void Image::SavePng(const fs::path& path) const {
+  // Rows with filter 0, wrapped in a zlib stream of stored (uncompressed) deflate blocks: large
+  // files, but no library and no external tool, and any viewer reads them.
+  std::string raw;
+  raw.reserve(size_t(height_) * (size_t(width_) * 3 + 1));
+  for (int y = 0; y < height_; ++y) {
+    raw.push_back('\0');
+    for (int x = 0; x < width_; ++x) {
+      const Rgb& p = pixels_[size_t(y) * size_t(width_) + size_t(x)];
+      raw.push_back(char(p.r));
+      raw.push_back(char(p.g));
+      raw.push_back(char(p.b));
+    }
+  }
+  std::string z = {char(0x78), char(0x01)};
+  size_t pos = 0;
+  do {
+    const size_t n = std::min<size_t>(65535, raw.size() - pos);
+    const bool last = pos + n == raw.size();
+    z.push_back(char(last ? 1 : 0));
+    z.push_back(char(n & 0xFF));
+    z.push_back(char(n >> 8));
+    z.push_back(char(~n & 0xFF));
+    z.push_back(char((~n >> 8) & 0xFF));
+    z.append(raw, pos, n);
+    pos += n;
+  } while (pos < raw.size());
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBE32(z, (b << 16) | a);
+
+  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string ihdr;
+  PutBE32(ihdr, uint32_t(width_));
+  PutBE32(ihdr, uint32_t(height_));
+  ihdr += std::string{char(8), char(2), char(0), char(0), char(0)};  // 8-bit RGB, no interlace
+  PngChunk(png, "IHDR", ihdr);
+  PngChunk(png, "IDAT", z);
+  PngChunk(png, "IEND", "");
+  std::ofstream out(path, std::ios::binary);
+  out.write(png.data(), std::streamsize(png.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Process
+
+std::vector<std::string> Environment(const std::vector<std::string>& set, const std::vector<std::string>& unset) {
+  auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = nameOf(entry);
+    bool drop = false;
+    for (const auto& u : unset) drop |= u == name;
+    for (const auto& s : set) drop |= nameOf(s) == name;
+    if (!drop) out.push_back(entry);
+  }
+  out.insert(out.end(), set.begin(), set.end());
+  return out;
+}
+
+Process::Process(const Spec& spec) {
+  if (spec.argv.empty()) throw std::invalid_argument("Process: empty argv");
+  auto openOut = [](const fs::path& p) {
+    const int fd = open(p.empty() ? "/dev/null" : p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot open " + p.string() + ": " + std::strerror(errno));
+    return fd;
+  };
+  const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int out = openOut(spec.stdoutPath);
+  const int err = openOut(spec.stderrPath);
+
+  // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
+  std::vector<char*> argv, envp;
+  for (const auto& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const auto& e : spec.env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const pid_t parent = getpid();
+  int errPipe[2];  // the child reports a failed exec through this; it closes on a good exec
+  if (pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    // Should the test binary be killed (a CTest timeout), its X server must not outlive it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (const auto& [from, to] : spec.passFds) {
+      if (from == to) {
+        fcntl(from, F_SETFD, 0);
+      } else {
+        dup2(from, to);
+      }
+    }
+    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) {
+      const int e = errno;
+      (void)!write(errPipe[1], &e, sizeof e);
+      _exit(127);
+    }
+    execvpe(argv[0], argv.data(), envp.data());
+    const int e = errno;
+    (void)!write(errPipe[1], &e, sizeof e);
+    _exit(127);
+  }
+  close(errPipe[1]);
+  close(in);
+  close(out);
+  close(err);
+  int childErrno = 0;
+  const ssize_t n = read(errPipe[0], &childErrno, sizeof childErrno);
+  close(errPipe[0]);
+  if (n == sizeof childErrno) {
+    Wait(2000ms);
+    throw std::runtime_error("cannot start " + spec.argv[0] + ": " + std::strerror(childErrno));
+  }
+}
+
+Process::~Process() { Stop(); }
+
+bool Process::Running() {
+  if (status_ || pid_ <= 0) return false;
+  int st = 0;
+  const pid_t r = waitpid(pid_, &st, WNOHANG);
+  if (r == pid_) {
+    status_ = st;
+    return false;
+  }
+  return r == 0;
+}
+
+std::optional<int> Process::Wait(Duration timeout) {
+  WaitUntil([&] { return !Running(); }, timeout);
+  return status_;
+}
+
+void Process::Stop(Duration grace) {
+  if (!Running()) return;
+  kill(pid_, SIGTERM);
+  if (Wait(grace)) return;
+  kill(pid_, SIGKILL);
+  Wait(5000ms);
+}
+
+// ---------------------------------------------------------------------------------------------
+// XServer
+
+XServer::XServer() : XServer(Options{}) {}
+
+XServer::XServer(const Options& options) {
+  XSetErrorHandler(IgnoreXError);
+  logDir_ = MakeTempFolder("vemto-x-");
+
+  // Xvfb picks a free display number itself and writes it to the -displayfd descriptor once it
+  // accepts connections, so neither the number nor readiness needs guessing.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+  try {
+    xvfb_ = std::make_unique<Process>(Process::Spec{
+        .argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "-extension", "GLX"},
+        .env = Environment({}),
+        .cwd = {},
+        .stdoutPath = logDir_ / "xvfb.log",
+        .stderrPath = logDir_ / "xvfb.log",
+        .passFds = {{fds[1], 3}},
+    });
+  } catch (...) {
+    close(fds[0]);
+    close(fds[1]);
+    throw;
+  }
+  close(fds[1]);
+  std::string number;
+  const auto deadline = Clock::now() + kStartTimeout;
+  while (number.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<Duration>(deadline - Clock::now()).count();
+    pollfd p{fds[0], POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, int(left)) <= 0) break;
+    char buf[32];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;  // Xvfb died before it was ready
+    number.append(buf, size_t(n));
+  }
+  close(fds[0]);
+  if (number.find('\n') == std::string::npos)
+    throw std::runtime_error("Xvfb did not start; its log:\n" + Tail(ReadFile(logDir_ / "xvfb.log")));
+  name_ = ":" + number.substr(0, number.find('\n'));
+  dpy_ = XOpenDisplay(name_.c_str());
+  if (!dpy_) throw std::runtime_error("cannot open display " + name_);
+  if (options.tray) StartTray(kStartTimeout);
+}
+
+void XServer::StartTray(Duration timeout) {
+  trayer_ = std::make_unique<Process>(Process::Spec{
+      .argv = {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+               "--transparent", "false", "--tint", "0x808080", "--SetDockType", "true"},
+      .env = Environment({"DISPLAY=" + name_}, {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}),
+      .cwd = {},
+      .stdoutPath = logDir_ / "trayer.log",
+      .stderrPath = logDir_ / "trayer.log",
+      .passFds = {},
+  });
+  // Ready when it owns the tray selection (icons can dock) and its panel is on the screen.
+  const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(dpy_));
+  const bool ready = WaitUntil(
+      [&] {
+        const Atom a = AtomIfExists(dpy_, selection);
+        return trayer_->Running() && a != None && XGetSelectionOwner(dpy_, a) != None && TrayPanel() != None;
+      },
+      timeout);
+  if (!ready) throw std::runtime_error("trayer did not start; its log:\n" + Tail(ReadFile(logDir_ / "trayer.log")));
+}
+
+XServer::~XServer() {
+  trayer_.reset();
+  if (dpy_) XCloseDisplay(dpy_);
+  xvfb_.reset();
+  std::error_code ec;
+  if (!KeepTempFolders()) fs::remove_all(logDir_, ec);
+}
+
+int XServer::screenWidth() const { return DisplayWidth(dpy_, DefaultScreen(dpy_)); }
+int XServer::screenHeight() const { return DisplayHeight(dpy_, DefaultScreen(dpy_)); }
+::Window XServer::root() const { return DefaultRootWindow(dpy_); }
+
+void XServer::Sync() { XSync(dpy_, False); }
+
+std::vector<::Window> XServer::AllWindows() {
+  std::vector<::Window> out;
+  std::vector<::Window> stack{root()};
+  while (!stack.empty()) {
+    const ::Window w = stack.back();
+    stack.pop_back();
+    ::Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, w, &rootReturn, &parent, &children, &n)) continue;  // gone meanwhile
+    // Children come bottom to top; push them reversed so they are visited bottom to top.
+    for (unsigned i = n; i-- > 0;) stack.push_back(children[i]);
+    if (children) XFree(children);
+    if (w != root()) out.push_back(w);
+  }
+  return out;
+}
+
+std::optional<std::string> XServer::StringProperty(::Window w, const std::string& property) {
+  const Atom a = AtomIfExists(dpy_, property);
+  if (a == None) return std::nullopt;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy_, w, a, 0, 1 << 16, False, AnyPropertyType, &type, &format, &count, &after, &data) !=
+      Success)
+    return std::nullopt;
+  std::optional<std::string> out;
+  if (type != None && format == 8) out = std::string(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  return out;
+}
+
+bool XServer::Exists(::Window w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(dpy_, w, &a) != 0;
+}
+
+::Window XServer::FindByProperty(const std::string& property, const std::string& value) {
+  if (AtomIfExists(dpy_, property) == None) return None;  // nobody has set it yet
+  for (::Window w : AllWindows())
+    if (StringProperty(w, property) == value) return w;
+  return None;
+}
+
+::Window XServer::WaitForForm(const std::string& form, Duration timeout) {
+  ::Window found = None;
+  WaitUntil([&] { return (found = FindForm(form)) != None; }, timeout);
+  return found;
+}
+
+::Window XServer::WaitForMappedForm(const std::string& form, Duration timeout) {
+  ::Window found = None;
+  WaitUntil([&] { return (found = FindForm(form)) != None && Viewable(found); }, timeout);
+  return found != None && Viewable(found) ? found : None;
+}
+
+std::string XServer::Title(::Window w) {
+  if (auto net = StringProperty(w, "_NET_WM_NAME")) return *net;
+  XTextProperty tp{};
+  if (!XGetWMName(dpy_, w, &tp) || !tp.value) return {};
+  std::string raw(reinterpret_cast<char*>(tp.value), tp.nitems);
+  const Atom utf8 = AtomIfExists(dpy_, "UTF8_STRING");
+  std::string out;
+  if (tp.encoding == XA_STRING && tp.format == 8) {
+    for (unsigned char c : raw) {  // ISO 8859-1 to UTF-8
+      if (c < 0x80) {
+        out.push_back(char(c));
+      } else {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+      }
+    }
+  } else if (tp.encoding == utf8 || tp.format == 8) {
+    out = raw;
+  }
+  XFree(tp.value);
+  return out;
+}
+
+::Window XServer::FindByTitle(const std::string& title) {
+  for (::Window w : AllWindows())
+    if (Title(w) == title) return w;
+  return None;
+}
+
+::Window XServer::WaitForTitle(const std::string& title, Duration timeout) {
+  ::Window found = None;
+  WaitUntil([&] { return (found = FindByTitle(title)) != None && Viewable(found); }, timeout);
+  return found != None && Viewable(found) ? found : None;
+}
+
+bool XServer::Viewable(::Window w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
+}
+
+bool XServer::Mapped(::Window w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(dpy_, w, &a) && a.map_state != IsUnmapped;
+}
+
+Geometry XServer::GeometryOf(::Window w) {
+  XWindowAttributes a;
+  int x = 0, y = 0;
+  ::Window child = 0;
+  if (!XGetWindowAttributes(dpy_, w, &a) || !XTranslateCoordinates(dpy_, w, root(), 0, 0, &x, &y, &child))
+    throw std::runtime_error("window 0x" + (std::ostringstream() << std::hex << w).str() + " is gone");
+  return {x, y, a.width, a.height};
+}
+
+std::vector<Rect> XServer::ShapeRects(::Window w) {
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(dpy_, w, ShapeBounding, &count, &ordering);
+  std::vector<Rect> out;
+  for (int i = 0; i < count; ++i) out.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+  if (rects) XFree(rects);
+  return out;
+}
+
+bool XServer::IsShaped(::Window w) {
+  Bool bShaped = False, cShaped = False;
+  int bx, by, cx, cy;
+  unsigned bw, bh, cw, ch;
+  if (!XShapeQueryExtents(dpy_, w, &bShaped, &bx, &by, &bw, &bh, &cShaped, &cx, &cy, &cw, &ch)) return false;
+  return bShaped;
+}
+
+bool XServer::InShape(::Window w, int x, int y) {
+  for (const Rect& r : ShapeRects(w))
+    if (r.Contains(x, y)) return true;
+  return false;
+}
+
+Image XServer::Screenshot() { return Screenshot({0, 0, screenWidth(), screenHeight()}); }
+
+Image XServer::Screenshot(const Rect& want) {
+  const int x0 = std::max(want.x, 0), y0 = std::max(want.y, 0);
+  const int x1 = std::min(want.x + want.width, screenWidth()), y1 = std::min(want.y + want.height, screenHeight());
+  if (x1 <= x0 || y1 <= y0) return Image(0, 0, x0, y0);
+  XImage* xi = XGetImage(dpy_, root(), x0, y0, unsigned(x1 - x0), unsigned(y1 - y0), AllPlanes, ZPixmap);
+  if (!xi) throw std::runtime_error("XGetImage failed");
+  auto channel = [](unsigned long pixel, unsigned long mask) {
+    if (!mask) return std::uint8_t(0);
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long max = mask >> shift;
+    return std::uint8_t(((pixel & mask) >> shift) * 255 / max);
+  };
+  Image img(x1 - x0, y1 - y0, x0, y0);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const unsigned long p = XGetPixel(xi, x, y);
+      img.Set(x, y, {channel(p, xi->red_mask), channel(p, xi->green_mask), channel(p, xi->blue_mask)});
+    }
+  XDestroyImage(xi);
+  return img;
+}
+
+std::pair<int, int> XServer::PointerPosition() {
+  ::Window r = 0, c = 0;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(dpy_, root(), &r, &c, &rx, &ry, &wx, &wy, &mask);
+  return {rx, ry};
+}
+
+void XServer::MoveMouse(int rootX, int rootY) {
+  XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), rootX, rootY, CurrentTime);
+  Sync();
+}
+
+void XServer::Press(unsigned button) {
+  const auto [px, py] = PointerPosition();
+  if (lastPress_.button == button && std::abs(px - lastPress_.x) <= 10 && std::abs(py - lastPress_.y) <= 10)
+    std::this_thread::sleep_until(lastPress_.when + kDoubleClickGuard);
+  PressNow(button);
+}
+
+void XServer::PressNow(unsigned button) {
+  XTestFakeButtonEvent(dpy_, button, True, CurrentTime);
+  Sync();
+  const auto [px, py] = PointerPosition();
+  lastPress_ = {button, px, py, Clock::now()};
+}
+
+void XServer::Release(unsigned button) {
+  XTestFakeButtonEvent(dpy_, button, False, CurrentTime);
+  Sync();
+}
+
+void XServer::Click(int rootX, int rootY, unsigned button) {
+  MoveMouse(rootX, rootY);
+  Press(button);
+  Release(button);
+}
+
+void XServer::DoubleClick(int rootX, int rootY, unsigned button) {
+  Click(rootX, rootY, button);
+  PressNow(button);
+  Release(button);
+}
+
+void XServer::Drag(int fromX, int fromY, int toX, int toY, unsigned button, int steps) {
+  MoveMouse(fromX, fromY);
+  Press(button);
+  for (int i = 1; i <= steps; ++i) MoveMouse(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+  Release(button);
+}
+
+unsigned XServer::KeycodeFor(unsigned long keysym, bool* needsShift) {
+  *needsShift = false;
+  for (const SpareKey& k : spareKeys_)
+    if (k.keysym == keysym) {
+      *needsShift = k.shifted;
+      return k.keycode;
+    }
+  const KeyCode kc = XKeysymToKeycode(dpy_, keysym);
+  if (kc != 0) {
+    const KeySym base = XkbKeycodeToKeysym(dpy_, kc, 0, 0);
+    const KeySym shifted = XkbKeycodeToKeysym(dpy_, kc, 0, 1);
+    if (IsKeypadKey(keysym) && base != shifted) {
+      SetNumLock(shifted == keysym);  // keypad digits need Num Lock on, KP_Up and friends off
+    } else {
+      *needsShift = base != keysym && shifted == keysym;
+    }
+    return kc;
+  }
+  // No key makes this keysym (a Cyrillic letter on the default US map): give it a keycode that
+  // has no symbols, lower case on the first level and upper case on the second.
+  int minKc = 0, maxKc = 0;
+  XDisplayKeycodes(dpy_, &minKc, &maxKc);
+  int perKey = 0;
+  KeySym* map = XGetKeyboardMapping(dpy_, KeyCode(minKc), maxKc - minKc + 1, &perKey);
+  unsigned spare = 0;
+  for (int k = maxKc; k >= minKc && !spare; --k) {
+    bool empty = true;
+    for (int i = 0; i < perKey; ++i) empty &= map[(k - minKc) * perKey + i] == NoSymbol;
+    bool taken = false;
+    for (const SpareKey& sk : spareKeys_) taken |= sk.keycode == unsigned(k);
+    if (empty && !taken) spare = unsigned(k);
+  }
+  XFree(map);
+  if (!spare) throw std::runtime_error("no spare keycode for keysym " + std::to_string(keysym));
+  KeySym lower = 0, upper = 0;
+  XConvertCase(keysym, &lower, &upper);
+  KeySym syms[2] = {lower, upper};
+  XChangeKeyboardMapping(dpy_, int(spare), 2, syms, 1);
+  Sync();
+  spareKeys_.push_back({lower, spare, false});
+  if (upper != lower) spareKeys_.push_back({upper, spare, true});
+  *needsShift = keysym == upper && upper != lower;
+  return spare;
+}
+
+void XServer::KeyEvent(unsigned keycode, bool press) {
+  XTestFakeKeyEvent(dpy_, keycode, press, CurrentTime);
+  Sync();
+}
+
+void XServer::KeyDown(unsigned long keysym) {
+  bool shift = false;
+  const unsigned kc = KeycodeFor(keysym, &shift);
+  if (shift) KeyEvent(XKeysymToKeycode(dpy_, XK_Shift_L), true);
+  KeyEvent(kc, true);
+}
+
+void XServer::KeyUp(unsigned long keysym) {
+  bool shift = false;
+  const unsigned kc = KeycodeFor(keysym, &shift);
+  KeyEvent(kc, false);
+  if (shift) KeyEvent(XKeysymToKeycode(dpy_, XK_Shift_L), false);
+}
+
+void XServer::Key(unsigned long keysym, Modifier mods) {
+  bool shift = false;
+  const unsigned kc = KeycodeFor(keysym, &shift);
+  std::vector<unsigned> held;
+  if (mods & kControl) held.push_back(XKeysymToKeycode(dpy_, XK_Control_L));
+  if (mods & kAlt) held.push_back(XKeysymToKeycode(dpy_, XK_Alt_L));
+  if ((mods & kShift) || shift) held.push_back(XKeysymToKeycode(dpy_, XK_Shift_L));
+  for (unsigned m : held) KeyEvent(m, true);
+  KeyEvent(kc, true);
+  KeyEvent(kc, false);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) KeyEvent(*it, false);
+}
+
+void XServer::Type(const std::string& text) {
+  for (unsigned char c : text) {
+    if (c == '\n') {
+      Key(XK_Return);
+    } else if (c == '\t') {
+      Key(XK_Tab);
+    } else if (c >= 0x20 && c < 0x7F) {
+      Key(c);  // printable ASCII keysyms are the characters' codes
+    } else {
+      throw std::invalid_argument("Type: only printable ASCII, tab and newline");
+    }
+  }
+}
+
+void XServer::SetNumLock(bool on) {
+  const unsigned mask = XkbKeysymToModifiers(dpy_, XK_Num_Lock);
+  if (!mask) throw std::runtime_error("Num Lock is bound to no modifier");
+  XkbLockModifiers(dpy_, XkbUseCoreKbd, mask, on ? mask : 0);
+  Sync();
+}
+
+bool XServer::NumLock() {
+  XkbStateRec state{};
+  XkbGetState(dpy_, XkbUseCoreKbd, &state);
+  return state.locked_mods & XkbKeysymToModifiers(dpy_, XK_Num_Lock);
+}
+
+void XServer::Focus(::Window w) {
+  XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
+  Sync();
+}
+
+bool XServer::PressReturnOn(const std::string& title, Duration timeout) {
+  const ::Window w = WaitForTitle(title, timeout);
+  if (w == None) return false;
+  Focus(w);
+  Key(XK_Return);
+  return true;
+}
+
+::Window XServer::TrayPanel() {
+  XWindowAttributes a;
+  ::Window rootReturn = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  ::Window found = None;
+  if (!XQueryTree(dpy_, root(), &rootReturn, &parent, &children, &n)) return None;
+  for (unsigned i = 0; i < n && found == None; ++i) {
+    XClassHint hint{};
+    if (!XGetClassHint(dpy_, children[i], &hint)) continue;
+    // trayer's panel is "panel"/"trayer"; its GTK leader window ("trayer"/"Trayer") is never mapped.
+    const bool isPanel = hint.res_class && std::string(hint.res_class) == "trayer";
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    if (isPanel && XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable) found = children[i];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+std::vector<::Window> XServer::TrayIcons() {
+  std::vector<::Window> out;
+  const ::Window panel = TrayPanel();
+  if (panel == None) return out;
+  const Atom info = AtomIfExists(dpy_, "_XEMBED_INFO");
+  if (info == None) return out;
+  std::vector<::Window> stack{panel};
+  while (!stack.empty()) {
+    const ::Window w = stack.back();
+    stack.pop_back();
+    ::Window r = 0, p = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, w, &r, &p, &children, &n)) continue;
+    for (unsigned i = 0; i < n; ++i) {
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(dpy_, children[i], info, 0, 2, False, AnyPropertyType, &type, &format, &count, &after,
+                             &data) == Success &&
+          type != None) {
+        out.push_back(children[i]);  // the docked client; its own children are its business
+      } else {
+        stack.push_back(children[i]);
+      }
+      if (data) XFree(data);
+    }
+    if (children) XFree(children);
+  }
+  return out;
+}
+
+::Window XServer::WaitForTrayIcon(Duration timeout) {
+  ::Window found = None;
+  WaitUntil(
+      [&] {
+        for (::Window w : TrayIcons()) {
+          if (!Viewable(w)) continue;
+          // Laid out: bigger than the socket's first 1-pixel-wide guess, and inside the panel, which
+          // grows towards the left as icons dock (so an icon's root position settles late).
+          const Geometry g = GeometryOf(w);
+          const Geometry panel = GeometryOf(TrayPanel());
+          if (g.width > 1 && g.height > 1 && panel.Contains(g.x, g.y) &&
+              panel.Contains(g.x + g.width - 1, g.y + g.height - 1))
+            return (found = w) != None;
+        }
+        return false;
+      },
+      timeout);
+  return found;
+}
+
+void XServer::ClickTrayIcon(unsigned button) {
+  const ::Window icon = WaitForTrayIcon();
+  if (icon == None) throw std::runtime_error("no tray icon");
+  const Geometry g = GeometryOf(icon);
+  Click(g.x + g.width / 2, g.y + g.height / 2, button);
+}
+
+void XServer::DoubleClickTrayIcon(unsigned button) {
+  const ::Window icon = WaitForTrayIcon();
+  if (icon == None) throw std::runtime_error("no tray icon");
+  const Geometry g = GeometryOf(icon);
+  DoubleClick(g.x + g.width / 2, g.y + g.height / 2, button);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Program
+
+namespace {
+constexpr uid_t kNobody = 65534;
+}
+
+Program::Program(XServer& x) : Program(x, Options{}) {}
+
+Program::Program(XServer& x, const Options& options) {
+  unprivileged_ = options.unprivileged && geteuid() == 0;
+  base_ = MakeTempFolder("vemto-e2e-");
+  // The program's folder must be reachable for nobody when it runs as nobody.
+  fs::permissions(base_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  folder_ = base_ / "app";
+  fs::create_directory(folder_);
+  const fs::path exe = folder_ / options.executable.filename();
+  fs::copy_file(options.executable, exe);
+  fs::permissions(exe, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
+  if (fs::exists(options.helpFolder)) fs::copy(options.helpFolder, folder_ / "help", fs::copy_options::recursive);
+  if (options.settings) WriteSettings(*options.settings);
+  const fs::path home = base_ / "home";
+  fs::create_directory(home);
+  // Qt wants a private runtime folder and complains on stderr without one.
+  const fs::path runtime = base_ / "runtime";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+
+  std::vector<std::string> set = {"DISPLAY=" + x.name(), "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + runtime.string()};
+  // No session bus: Qt then docks its tray icon through XEmbed into our trayer rather than looking
+  // for a StatusNotifier host, and does not wait on accessibility services.
+  std::vector<std::string> unset = {"DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+                                    "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"};
+  std::vector<std::string> argv = {exe.string()};
+  if (unprivileged_) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder_))
+      if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");
+    for (const fs::path& p : {folder_, home, runtime})
+      if (chown(p.c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");
+    set.push_back("HOME=" + home.string());
+    argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  }
+  for (const auto& e : options.env) set.push_back(e);
+  if (!options.folderWritable) SetFolderWritable(false);
+  if (!options.settingsWritable && options.settings) SetSettingsWritable(false);
+
+  process_ = std::make_unique<Process>(Process::Spec{
+      .argv = argv,
+      .env = Environment(set, unset),
+      .cwd = folder_,
+      .stdoutPath = base_ / "stdout.txt",
+      .stderrPath = base_ / "stderr.txt",
+      .passFds = {},
+  });
+}
+
+Program::~Program() {
+  process_.reset();
+  std::error_code ec;
+  if (KeepTempFolders()) {
+    std::cerr << "[e2e] kept program folder " << base_ << '\n';
+    return;
+  }
+  fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(base_, ec);
+}
+
+std::optional<std::string> Program::ReadSettings() const {
+  if (!fs::exists(settingsPath())) return std::nullopt;
+  return ReadFile(settingsPath());
+}
+
+void Program::WriteSettings(const std::string& bytes) {
+  {
+    std::ofstream out(settingsPath(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + settingsPath().string());
+  }
+  if (unprivileged_ && lchown(settingsPath().c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");
+}
+
+void Program::SetFolderWritable(bool writable) {
+  const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(folder_, fs::perms::owner_write, writable ? fs::perm_options::add : fs::perm_options::remove);
+  if (!writable) fs::permissions(folder_, write, fs::perm_options::remove);
+}
+
+void Program::SetSettingsWritable(bool writable) {
+  const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(settingsPath(), fs::perms::owner_write, writable ? fs::perm_options::add : fs::perm_options::remove);
+  if (!writable) fs::permissions(settingsPath(), write, fs::perm_options::remove);
+}
+
+std::string Program::Stderr() const { return ReadFile(base_ / "stderr.txt"); }
+
+std::optional<int> Program::ExitCode() {
+  if (process_->Running()) return std::nullopt;
+  const auto st = process_->status();
+  if (!st) return std::nullopt;
+  if (WIFEXITED(*st)) return WEXITSTATUS(*st);
+  if (WIFSIGNALED(*st)) return -WTERMSIG(*st);
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PatternWindow
+
+namespace {
+
+unsigned long PixelOf(const Visual* v, Rgb c) {
+  auto place = [](std::uint8_t value, unsigned long mask) {
+    if (!mask) return 0ul;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long max = mask >> shift;
+    return ((unsigned long)value * max / 255) << shift;
+  };
+  return place(c.r, v->red_mask) | place(c.g, v->green_mask) | place(c.b, v->blue_mask);
+}
+
+}  // namespace
+
+PatternWindow::PatternWindow(XServer& x, int rootX, int rootY, int width, int height, const PixelFn& pixel)
+    : x_(x), width_(width), height_(height) {
+  Display* dpy = x_.display();
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixel = BlackPixel(dpy, DefaultScreen(dpy));
+  window_ = XCreateWindow(dpy, x_.root(), rootX, rootY, unsigned(width), unsigned(height), 0, CopyFromParent,
+                          InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  SetPattern(pixel);
+  XMapRaised(dpy, window_);
+  x_.Sync();
+}
+
+PatternWindow::~PatternWindow() {
+  Display* dpy = x_.display();
+  if (window_) XDestroyWindow(dpy, window_);
+  if (pixmap_) XFreePixmap(dpy, pixmap_);
+  x_.Sync();
+}
+
+void PatternWindow::SetPattern(const PixelFn& pixel) {
+  Display* dpy = x_.display();
+  const int screen = DefaultScreen(dpy);
+  Visual* visual = DefaultVisual(dpy, screen);
+  const int depth = DefaultDepth(dpy, screen);
+  const Pixmap pm = XCreatePixmap(dpy, window_, unsigned(width_), unsigned(height_), unsigned(depth));
+  char* data = static_cast<char*>(std::malloc(size_t(width_) * size_t(height_) * 4));
+  XImage* img = XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0, data, unsigned(width_), unsigned(height_), 32, 0);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) XPutPixel(img, x, y, PixelOf(visual, pixel(x, y)));
+  GC gc = XCreateGC(dpy, pm, 0, nullptr);
+  XPutImage(dpy, pm, gc, img, 0, 0, 0, 0, unsigned(width_), unsigned(height_));
+  XFreeGC(dpy, gc);
+  XDestroyImage(img);  // frees data too
+  XSetWindowBackgroundPixmap(dpy, window_, pm);
+  XClearWindow(dpy, window_);
+  if (pixmap_) XFreePixmap(dpy, pixmap_);
+  pixmap_ = pm;
+  x_.Sync();
+}
+
+void PatternWindow::Move(int rootX, int rootY) {
+  XMoveWindow(x_.display(), window_, rootX, rootY);
+  x_.Sync();
+}
+
+void PatternWindow::Raise() {
+  XRaiseWindow(x_.display(), window_);
+  x_.Sync();
+}
+
+void PatternWindow::Lower() {
+  XLowerWindow(x_.display(), window_);
+  x_.Sync();
+}
+
+// ---------------------------------------------------------------------------------------------
+// E2eTest
+
+void E2eTest::SetUp() { x = std::make_unique<XServer>(ServerOptions()); }
+
+Program& E2eTest::StartVemto(const Program::Options& options) {
+  vemto.reset();
+  vemto = std::make_unique<Program>(*x, options);
+  return *vemto;
+}
+
+void E2eTest::TearDown() {
+  if (HasFailure() && x) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    const char* dir = std::getenv("E2E_ARTIFACTS_DIR");
+    const fs::path png = fs::path(dir ? dir : ".") / (name + ".png");
+    try {
+      x->Screenshot().SavePng(png);
+      std::cerr << "[e2e] screenshot of the failure: " << fs::absolute(png) << '\n';
+    } catch (const std::exception& e) {
+      std::cerr << "[e2e] no screenshot: " << e.what() << '\n';
+    }
+    if (vemto) std::cerr << "[e2e] Vemto's stderr:\n" << Tail(vemto->Stderr(), 8000) << '\n';
+  }
+  vemto.reset();
+  x.reset();
+}
+
+}  // namespace e2e

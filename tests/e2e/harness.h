@@ -1,0 +1,353 @@
+// End-to-end harness: drives the real Vemto executable on a private X server the way a user does.
+//
+// How the pieces meet:
+//   XServer   starts its own Xvfb (and, on request, the `trayer` tray host), owns the test's one
+//             Display connection, and is the one object tests talk to for reading the screen back
+//             (windows, geometry, shapes, pixels) and for driving it (XTest mouse and keys).
+//   Program   runs one copy of Vemto from a fresh temporary folder (the settings file lives beside
+//             the executable, so every test needs its own copy), with a given settings file.
+//   PatternWindow  an override-redirect window of our own showing given pixels, so a test can put a
+//             known picture on the screen (under a magnifier's source point, say).
+//   E2eTest   a GoogleTest fixture: one X server with a tray host per test; on failure it leaves a
+//             screenshot and the program's stderr behind for the person who reads the log.
+//
+// Finding the program's windows: each of its top-level windows carries a STRING property
+// `_VEMTO_FORM` naming its form ("Form1", "Form2", "AboutBox", "Form3"). A native window's position
+// is its client area's position; the program's own Left/Top are 4 and 23 pixels less (ProgramLeft,
+// ProgramTop).
+//
+// Every wait is bounded and polls a condition; nothing sleeps for a fixed time to "let things settle".
+// Every action is followed by XSync, so when it returns the server has seen it (the program may not
+// have handled it yet: wait for its effect with WaitUntil).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+#if !defined(VEMTO_EXECUTABLE) || !defined(VEMTO_SOURCE_DIR)
+#error "VEMTO_EXECUTABLE and VEMTO_SOURCE_DIR must name the program under test and the source folder"
+#endif
+
+// Xlib's headers define macros (None, Bool, Status, IsViewable...) that break GoogleTest's and our
+// own names, so this header only forward-declares what it needs; include <X11/Xlib.h> after it.
+struct _XDisplay;
+typedef struct _XDisplay Display;
+
+namespace e2e {
+
+using XWindow = unsigned long;  // Xlib's Window
+inline constexpr XWindow kNoWindow = 0;
+
+using namespace std::chrono_literals;
+using Duration = std::chrono::milliseconds;
+
+// Long enough for a loaded CI machine, short enough that a hung test fails rather than hangs.
+inline constexpr Duration kDefaultTimeout = 5000ms;
+// Starting an X server or the tray host can take longer when many tests start at once.
+inline constexpr Duration kStartTimeout = 10000ms;
+// Longer than any toolkit's double-click interval (Qt's default is 400 ms).
+inline constexpr Duration kDoubleClickGuard = 600ms;
+
+// The program's virtual frame: its Left/Top are the client area's position minus this.
+inline constexpr int kClientOffsetX = 4;
+inline constexpr int kClientOffsetY = 23;
+
+// Polls `condition` every few milliseconds until it holds or `timeout` passes; returns its last value.
+bool WaitUntil(const std::function<bool()>& condition, Duration timeout = kDefaultTimeout);
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+void PrintTo(const Rgb& c, std::ostream* os);  // for GoogleTest messages: "#rrggbb"
+inline constexpr Rgb RgbOf(std::uint32_t rrggbb) {
+  return {std::uint8_t(rrggbb >> 16), std::uint8_t(rrggbb >> 8), std::uint8_t(rrggbb)};
+}
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+void PrintTo(const Rect& r, std::ostream* os);  // "WxH+X+Y"
+
+// A window's outer rectangle in root coordinates. For the program's windows this is the client
+// area; ProgramLeft/ProgramTop give the coordinates the program itself uses.
+using Geometry = Rect;
+inline int ProgramLeft(const Geometry& g) { return g.x - kClientOffsetX; }
+inline int ProgramTop(const Geometry& g) { return g.y - kClientOffsetY; }
+
+// A picture read from the screen, in plain RGB. (0, 0) is the captured rectangle's top-left corner;
+// `origin` says where that corner was on the screen.
+class Image {
+ public:
+  Image() = default;
+  Image(int width, int height, int originX = 0, int originY = 0);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int originX() const { return originX_; }
+  int originY() const { return originY_; }
+  Rgb At(int x, int y) const;                  // image coordinates; throws std::out_of_range outside
+  Rgb AtRoot(int rootX, int rootY) const;      // screen coordinates
+  void Set(int x, int y, Rgb c);
+  Image Crop(const Rect& r) const;             // image coordinates; origin follows
+  int Count(Rgb c) const;                      // how many pixels have exactly this colour
+  bool operator==(const Image& o) const { return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_; }
+  // Writes a PNG (no external tools), for looking at what a failing test saw.
+  void SavePng(const std::filesystem::path& path) const;
+
+ private:
+  int width_ = 0, height_ = 0, originX_ = 0, originY_ = 0;
+  std::vector<Rgb> pixels_;
+};
+
+// A child process with its stdout/stderr sent to files (or /dev/null); killed and reaped on destruction.
+class Process {
+ public:
+  struct Spec {
+    std::vector<std::string> argv;
+    std::vector<std::string> env;            // full environment, "NAME=value"
+    std::filesystem::path cwd;               // empty: inherit
+    std::filesystem::path stdoutPath;        // empty: /dev/null
+    std::filesystem::path stderrPath;        // empty: /dev/null
+    std::vector<std::pair<int, int>> passFds;  // (our fd, fd number in the child)
+  };
+  explicit Process(const Spec& spec);        // throws std::runtime_error if it cannot be started
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool Running();                            // false once it has exited (and is reaped)
+  // Waits for it to exit; the wait status as from waitpid, or nullopt on timeout.
+  std::optional<int> Wait(Duration timeout);
+  std::optional<int> status() const { return status_; }
+  // SIGTERM, a bounded wait, then SIGKILL. Safe to call more than once.
+  void Stop(Duration grace = 2000ms);
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// The current environment as "NAME=value" strings, with `set` entries replacing or adding and
+// names in `unset` removed.
+std::vector<std::string> Environment(const std::vector<std::string>& set, const std::vector<std::string>& unset = {});
+
+enum Modifier : unsigned { kNone = 0, kShift = 1, kControl = 2, kAlt = 4 };
+inline Modifier operator|(Modifier a, Modifier b) { return Modifier(unsigned(a) | unsigned(b)); }
+
+// One private X server (Xvfb) with an optional tray host, and the test's connection to it.
+class XServer {
+ public:
+  struct Options {
+    int width = 1024;
+    int height = 768;
+    bool tray = true;   // start `trayer` and wait until it owns the system tray selection
+  };
+  XServer();
+  explicit XServer(const Options& options);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  Display* display() const { return dpy_; }
+  const std::string& name() const { return name_; }  // ":N"
+  int screenWidth() const;
+  int screenHeight() const;
+  XWindow root() const;
+  std::filesystem::path logFolder() const { return logDir_; }  // xvfb.log, trayer.log
+
+  // --- Finding windows -----------------------------------------------------------------------
+  // Every window under the root, depth first, parents before children.
+  std::vector<XWindow> AllWindows();
+  // The first window whose STRING property `property` equals `value`; kNoWindow when there is none.
+  XWindow FindByProperty(const std::string& property, const std::string& value);
+  XWindow FindForm(const std::string& form) { return FindByProperty("_VEMTO_FORM", form); }
+  // Waits until the form's window exists (mapped or not); kNoWindow on timeout.
+  XWindow WaitForForm(const std::string& form, Duration timeout = kDefaultTimeout);
+  // Waits until the form's window exists and is viewable; kNoWindow on timeout.
+  XWindow WaitForMappedForm(const std::string& form, Duration timeout = kDefaultTimeout);
+  // A window's title: _NET_WM_NAME if set, else WM_NAME, as UTF-8.
+  std::string Title(XWindow w);
+  // The first window whose title is `title` (UTF-8); kNoWindow when there is none.
+  XWindow FindByTitle(const std::string& title);
+  XWindow WaitForTitle(const std::string& title, Duration timeout = kDefaultTimeout);
+  // A STRING/UTF8_STRING property's bytes, or nullopt when the window lacks it.
+  std::optional<std::string> StringProperty(XWindow w, const std::string& property);
+  bool Exists(XWindow w);
+
+  // --- Reading back --------------------------------------------------------------------------
+  bool Viewable(XWindow w);   // mapped, and all its ancestors too
+  bool Mapped(XWindow w);     // mapped itself (an ancestor may still hide it)
+  Geometry GeometryOf(XWindow w);  // root coordinates; throws if the window is gone
+  // The bounding shape in window coordinates; an unshaped window gives its one full rectangle.
+  std::vector<Rect> ShapeRects(XWindow w);
+  bool IsShaped(XWindow w);
+  // Whether the pixel at window coordinates (x, y) belongs to the window's bounding shape.
+  bool InShape(XWindow w, int x, int y);
+  // A screenshot of the root window or a rectangle of it (clipped to the screen).
+  Image Screenshot();
+  Image Screenshot(const Rect& rootRect);
+  // What the screen shows over a window's rectangle (other windows on top included).
+  Image ScreenshotOf(XWindow w) { return Screenshot(GeometryOf(w)); }
+  std::pair<int, int> PointerPosition();
+
+  // --- Driving -------------------------------------------------------------------------------
+  void MoveMouse(int rootX, int rootY);
+  // A press never turns into the second half of a double click by accident: if the last press of
+  // the same button was near the same spot less than kDoubleClickGuard ago, Press first waits that
+  // out. (Qt's interval is 400 ms, its distance 5 px.) Only DoubleClick makes double clicks.
+  void Press(unsigned button = 1);
+  void Release(unsigned button = 1);
+  void Click(int rootX, int rootY, unsigned button = 1);
+  void DoubleClick(int rootX, int rootY, unsigned button = 1);
+  // Presses at `from`, moves to `to` in `steps` motion events, releases. Programs that follow the
+  // cursor on a timer may want Press/MoveMouse/WaitUntil/Release instead.
+  void Drag(int fromX, int fromY, int toX, int toY, unsigned button = 1, int steps = 8);
+  // Presses and releases the key that produces `keysym`, holding `mods`. A keysym that needs Shift
+  // gets it; a keypad keysym (XK_KP_8) turns Num Lock on first; a keysym with no key (Cyrillic, say)
+  // is bound to a spare keycode first.
+  void Key(unsigned long keysym, Modifier mods = kNone);
+  void KeyDown(unsigned long keysym);
+  void KeyUp(unsigned long keysym);
+  // Types printable ASCII and '\n' (Return).
+  void Type(const std::string& text);
+  // Locks or unlocks Num Lock through XKB (no key toggling around each key, unlike xdotool).
+  void SetNumLock(bool on);
+  bool NumLock();
+  // Sends the keypad digit's key with Num Lock on.
+  void KeypadDigit(int digit) { Key(0xffb0 /* XK_KP_0 */ + digit); }
+  // Gives a window the keyboard focus (what clicking it does under a window manager).
+  void Focus(XWindow w);
+  // Finds the window titled `title` (a message box, say), focuses it and presses Return.
+  bool PressReturnOn(const std::string& title, Duration timeout = kDefaultTimeout);
+
+  // --- The tray ------------------------------------------------------------------------------
+  // trayer's panel: the top-level window of class "trayer" with the tray docked in it; kNoWindow without a tray.
+  XWindow TrayPanel();
+  // The icons docked in the tray: windows under the panel that carry _XEMBED_INFO.
+  std::vector<XWindow> TrayIcons();
+  XWindow WaitForTrayIcon(Duration timeout = kDefaultTimeout);
+  void ClickTrayIcon(unsigned button = 1);
+  void DoubleClickTrayIcon(unsigned button = 1);
+
+  // XSync without discarding events.
+  void Sync();
+
+ private:
+  unsigned KeycodeFor(unsigned long keysym, bool* needsShift);
+  void KeyEvent(unsigned keycode, bool press);
+  void StartTray(Duration timeout);
+
+  std::filesystem::path logDir_;
+  std::unique_ptr<Process> xvfb_;
+  std::unique_ptr<Process> trayer_;
+  Display* dpy_ = nullptr;
+  std::string name_;
+  struct SpareKey {
+    unsigned long keysym;
+    unsigned keycode;
+    bool shifted;
+  };
+  std::vector<SpareKey> spareKeys_;  // keysyms we bound to keycodes that had none
+  struct LastPress {
+    unsigned button = 0;
+    int x = 0, y = 0;
+    std::chrono::steady_clock::time_point when;
+  };
+  LastPress lastPress_;
+  void PressNow(unsigned button);
+};
+
+// One run of the real program from its own temporary folder.
+class Program {
+ public:
+  struct Options {
+    std::optional<std::string> settings;     // bytes of Vemto.opt written beside the executable
+    std::vector<std::string> env;            // extra "NAME=value"
+    // Run as nobody (uid/gid 65534) when we are root, so folder and file permissions really bind.
+    bool unprivileged = false;
+    bool folderWritable = true;              // the program's folder (only binds when unprivileged)
+    bool settingsWritable = true;            // Vemto.opt, if written (only binds when unprivileged)
+    std::filesystem::path executable = VEMTO_EXECUTABLE;
+    std::filesystem::path helpFolder = std::filesystem::path(VEMTO_SOURCE_DIR) / "help";
+  };
+  explicit Program(XServer& x);
+  Program(XServer& x, const Options& options);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  const std::filesystem::path& folder() const { return folder_; }
+  std::filesystem::path settingsPath() const { return folder_ / "Vemto.opt"; }
+  // The settings file's bytes; nullopt when it does not exist.
+  std::optional<std::string> ReadSettings() const;
+  void WriteSettings(const std::string& bytes);
+  void SetFolderWritable(bool writable);
+  void SetSettingsWritable(bool writable);
+  std::string Stderr() const;
+
+  bool Running() { return process_->Running(); }
+  // Waits for exit; the wait status (use WIFEXITED/WEXITSTATUS) or nullopt on timeout.
+  std::optional<int> WaitForExit(Duration timeout = kDefaultTimeout) { return process_->Wait(timeout); }
+  // The exit code if it exited normally, -signal if a signal ended it, nullopt while it runs.
+  std::optional<int> ExitCode();
+  void Kill() { process_->Stop(); }
+  pid_t pid() const { return process_->pid(); }
+
+ private:
+  bool unprivileged_ = false;
+  std::filesystem::path base_;    // holds folder_, the stderr file and a home for the program
+  std::filesystem::path folder_;
+  std::unique_ptr<Process> process_;
+};
+
+// A window of our own with given pixels; the server repaints it from a background pixmap, so it
+// keeps its picture when something moves over it and away. Override-redirect: placed exactly.
+class PatternWindow {
+ public:
+  using PixelFn = std::function<Rgb(int x, int y)>;  // window coordinates
+  PatternWindow(XServer& x, int rootX, int rootY, int width, int height, const PixelFn& pixel);
+  ~PatternWindow();
+  PatternWindow(const PatternWindow&) = delete;
+  PatternWindow& operator=(const PatternWindow&) = delete;
+
+  XWindow window() const { return window_; }
+  void SetPattern(const PixelFn& pixel);
+  void Move(int rootX, int rootY);
+  void Raise();
+  void Lower();
+
+ private:
+  XServer& x_;
+  XWindow window_ = 0;
+  unsigned long pixmap_ = 0;
+  int width_, height_;
+};
+
+// A fixture: a fresh X server with a tray host for every test. StartVemto starts the program; on
+// failure the fixture saves a screenshot (and prints the program's stderr) into E2E_ARTIFACTS_DIR,
+// or the working folder when that is unset.
+class E2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  virtual XServer::Options ServerOptions() const { return {}; }
+  Program& StartVemto(const Program::Options& options = {});
+
+  std::unique_ptr<XServer> x;
+  std::unique_ptr<Program> vemto;
+};
+
+}  // namespace e2e
