@@ -16,6 +16,9 @@
 // is its client area's position; the program's own Left/Top are 4 and 23 pixels less (ProgramLeft,
 // ProgramTop).
 //
+// There is no window manager: windows sit where they ask to be, nothing decorates, reparents or
+// focuses them (Focus does what a click would under a manager), and bare root shows black.
+//
 // Every wait is bounded and polls a condition; nothing sleeps for a fixed time to "let things settle".
 // Every action is followed by XSync, so when it returns the server has seen it (the program may not
 // have handled it yet: wait for its effect with WaitUntil).
@@ -182,6 +185,7 @@ class XServer {
   std::string Title(XWindow w);
   // The first window whose title is `title` (UTF-8); kNoWindow when there is none.
   XWindow FindByTitle(const std::string& title);
+  // Waits until a window with this title exists and is viewable; kNoWindow on timeout.
   XWindow WaitForTitle(const std::string& title, Duration timeout = kDefaultTimeout);
   // A STRING/UTF8_STRING property's bytes, or nullopt when the window lacks it.
   std::optional<std::string> StringProperty(XWindow w, const std::string& property);
