@@ -1,0 +1,25 @@
+#include "app/program.h"
+
+#include "about/Unit1.h"
+#include "app/shared_state.h"
+#include "art/icon.h"
+#include "platform/application.h"
+#include "scale/Vemto.h"
+#include "settings/Unit3.h"
+#include "slider/Unit2.h"
+
+namespace vemto {
+
+void RunProgram() {
+    ResetSharedState();
+    ui::Application->Initialize();
+    ui::Application->SetTitle(kProductName);
+    ui::Application->SetIcon(MainIcon());
+    ui::Application->CreateForm(Form1);
+    ui::Application->CreateForm(Form2);
+    ui::Application->CreateForm(AboutBox);
+    ui::Application->CreateForm(Form3);
+    ui::Application->Run();
+}
+
+}  // namespace vemto

@@ -1,0 +1,83 @@
+// The application object: title, icon, the forms in creation order, the main window, the message
+// loop and which of the program's windows is active.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bitmap.h"
+#include "form.h"
+
+namespace ui {
+
+class TApplication {
+public:
+    TApplication() = default;
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    void Initialize() {}
+    const std::string& Title() const { return title_; }
+    void SetTitle(std::string_view title);
+    const Bitmap& Icon() const { return icon_; }
+    void SetIcon(Bitmap icon);
+
+    // Creates a form: the reference is set before the form's OnCreate runs, and the first form
+    // created becomes the main window. A form visible as designed is shown right after OnCreate.
+    template <class T>
+    void CreateForm(T*& reference) {
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        Adopt(std::move(form));
+    }
+
+    Form* MainForm() const { return mainForm_; }
+    // Shows the main window and runs the message loop until the main window closes.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // Runs every form's OnDestroy (last created first) and frees the forms.
+    void DestroyForms();
+
+    // Hides the application's own taskbar window, so the program shows no taskbar button.
+    void HideTaskbarWindow();
+
+    // Which of the program's forms is active now; nullptr while another program is active.
+    Form* ActiveForm() const { return activeForm_; }
+    // Backends report activation here; the layer turns it into OnActivate/OnDeactivate. A form is
+    // deactivated only when another form of the program takes over, not when another program does.
+    void NotifyActiveForm(Form* form);
+
+    void RegisterForm(Form& form);
+    void UnregisterForm(Form& form);
+    const std::vector<Form*>& Forms() const { return forms_; }
+
+private:
+    void Adopt(std::unique_ptr<Form> form);
+
+    std::string title_;
+    Bitmap icon_;
+    std::vector<std::unique_ptr<Form>> owned_;
+    std::vector<Form*> forms_;
+    Form* mainForm_ = nullptr;
+    Form* activeForm_ = nullptr;
+    Form* lastActiveForm_ = nullptr;
+    bool terminated_ = false;
+    int32_t defaultPlaced_ = 0;
+};
+
+// The one application object of the running program.
+extern TApplication* Application;
+
+// The primary screen's size, read afresh at each use.
+class TScreen {
+public:
+    int32_t Width() const;
+    int32_t Height() const;
+};
+extern TScreen Screen;
+
+}  // namespace ui

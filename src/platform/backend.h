@@ -1,0 +1,58 @@
+// The interface every backend implements (Qt, headless, later Win32), and the one current backend.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bitmap.h"
+#include "files.h"
+#include "font.h"
+#include "geometry.h"
+#include "peers.h"
+#include "system.h"
+
+namespace ui {
+
+class Control;
+class Form;
+class PopupMenu;
+class Timer;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual std::unique_ptr<FormPeer> CreateFormPeer(Form& form) = 0;
+    virtual std::unique_ptr<ControlPeer> CreateControlPeer(Control& control) = 0;
+    virtual std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) = 0;
+    virtual void PopupMenu(PopupMenu& menu, Point at) = 0;
+
+    virtual Size ScreenSize() = 0;
+    virtual Point CursorPos() = 0;
+    // Size of a label showing this text in this font.
+    virtual Size MeasureText(const Font& font, std::string_view text) = 0;
+
+    virtual void RunMessageLoop() = 0;
+    virtual void QuitMessageLoop() = 0;
+    virtual void SetApplicationTitle(const std::string& title) = 0;
+    virtual void SetApplicationIcon(const Bitmap& icon) = 0;
+    virtual void HideTaskbarWindow() = 0;
+
+    // A modal information box; returns when dismissed.
+    virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
+    // Opens an existing file (absolute path) or a link with the system's program for it.
+    virtual bool OpenDocument(const std::string& target, bool isLink) = 0;
+    virtual OSVERSIONINFO Version() = 0;
+    virtual std::string ExecutablePath() = 0;
+    virtual FileSystem& Files() = 0;
+    virtual std::unique_ptr<ScreenContext> OpenScreen() = 0;
+    virtual bool TrayAdd(const NOTIFYICONDATA& data) = 0;
+    virtual bool TrayDelete(const NOTIFYICONDATA& data) = 0;
+};
+
+Backend& CurrentBackend();
+// Installs the backend for the rest of the run (or a test); nullptr uninstalls.
+void SetCurrentBackend(Backend* backend);
+
+}  // namespace ui

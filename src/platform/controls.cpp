@@ -1,0 +1,133 @@
+#include "controls.h"
+
+#include "backend.h"
+
+namespace ui {
+
+std::size_t Utf8Length(std::string_view text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (seen == count) return text.substr(0, i);
+            ++seen;
+        }
+    }
+    return text;
+}
+
+Label::Label(Control* parent, std::string name) : Control(ControlKind::Label, parent, std::move(name)) {
+    SetEnabled(true);
+    FitToText();
+}
+
+void Label::SetTransparent(bool transparent) {
+    if (transparent == transparent_) return;
+    transparent_ = transparent;
+    Notify(Change::Color);
+}
+
+void Label::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    FitToText();
+}
+
+void Label::SetParentColor(bool parentColor) {
+    if (parentColor == parentColor_) return;
+    parentColor_ = parentColor;
+    Notify(Change::Color);
+}
+
+ui::Color Label::BackgroundColor() const {
+    return parentColor_ && Parent() != nullptr ? Parent()->GetColor() : GetColor();
+}
+
+void Label::ContentChanged() { FitToText(); }
+
+void Label::FitToText() {
+    if (!autoSize_) return;
+    const Size size = CurrentBackend().MeasureText(GetFont(), Caption());
+    SetBounds(Left(), Top(), size.width, size.height);
+}
+
+Image::Image(Control* parent, std::string name) : Control(ControlKind::Image, parent, std::move(name)) {}
+
+void Image::SetPicture(Bitmap picture) {
+    picture_ = std::move(picture);
+    Notify(Change::Picture);
+}
+
+Panel::Panel(Control* parent, std::string name) : Control(ControlKind::Panel, parent, std::move(name)) {}
+
+Button::Button(Control* parent, std::string name) : Control(ControlKind::Button, parent, std::move(name)) {}
+
+CheckBox::CheckBox(Control* parent, std::string name) : Control(ControlKind::CheckBox, parent, std::move(name)) {}
+
+void CheckBox::SetChecked(bool checked) {
+    if (checked == checked_) return;
+    checked_ = checked;
+    Notify(Change::Checked);
+}
+
+RadioButton::RadioButton(Control* parent, std::string name)
+    : Control(ControlKind::RadioButton, parent, std::move(name)) {}
+
+void RadioButton::SetChecked(bool checked) {
+    if (checked && Parent() != nullptr) {
+        for (Control* sibling : Parent()->Children()) {
+            if (sibling != this && sibling->Kind() == ControlKind::RadioButton) {
+                static_cast<RadioButton*>(sibling)->SetChecked(false);
+            }
+        }
+    }
+    if (checked == checked_) return;
+    checked_ = checked;
+    Notify(Change::Checked);
+}
+
+Edit::Edit(Control* parent, std::string name) : Control(ControlKind::Edit, parent, std::move(name)) {}
+
+void Edit::SetText(std::string_view text) {
+    if (text == text_) return;
+    text_.assign(text);
+    Notify(Change::Text);
+}
+
+void Edit::UserSetText(std::string_view text) {
+    if (maxLength_ > 0) text = Utf8Prefix(text, static_cast<std::size_t>(maxLength_));
+    SetText(text);
+}
+
+GroupBox::GroupBox(Control* parent, std::string name) : Control(ControlKind::GroupBox, parent, std::move(name)) {}
+
+RadioGroup::RadioGroup(Control* parent, std::string name)
+    : Control(ControlKind::RadioGroup, parent, std::move(name)) {}
+
+PageControl::PageControl(Control* parent, std::string name)
+    : Control(ControlKind::PageControl, parent, std::move(name)) {}
+
+void PageControl::SetActivePageIndex(int32_t index) {
+    if (index == activePage_) return;
+    activePage_ = index;
+    Notify(Change::Page);
+}
+
+TabSheet::TabSheet(PageControl* parent, std::string name) : Control(ControlKind::TabSheet, parent, std::move(name)) {}
+
+int32_t TabSheet::PageIndex() const {
+    int32_t index = 0;
+    for (Control* sibling : Parent()->Children()) {
+        if (sibling == this) return index;
+        if (sibling->Kind() == ControlKind::TabSheet) ++index;
+    }
+    return -1;
+}
+
+}  // namespace ui

@@ -1,0 +1,276 @@
+#include "headless_backend.h"
+
+#include <algorithm>
+
+#include "platform/controls.h"
+#include "platform/posix_file_system.h"
+
+namespace ui::headless {
+
+namespace {
+
+HeadlessBackend* instance = nullptr;
+
+class HeadlessControlPeer final : public ControlPeer {
+public:
+    void Changed(Change) override {}
+};
+
+class HeadlessFormPeer final : public FormPeer {
+public:
+    HeadlessFormPeer(HeadlessBackend& backend, Form& form) : backend_(backend), form_(form) {}
+    ~HeadlessFormPeer() override { backend_.ForgetForm(form_); }
+
+    void Changed(Change what) override {
+        if (what != Change::Visible) return;
+        if (form_.Visible()) {
+            // Mapping a window exposes it.
+            Repaint();
+        } else if (backend_.ActiveWindow() == &form_) {
+            backend_.SetActive(nullptr);
+        }
+    }
+    void Repaint() override {
+        if (!form_.Visible()) return;
+        backend_.RecordPaint(form_);
+        form_.HandlePaint();
+    }
+    void DrawPixels(int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels) override {
+        backend_.RecordDraw(form_, x, y, w, h, pixels);
+    }
+    void Activate() override {
+        if (form_.Visible()) backend_.SetActive(&form_);
+    }
+    bool HasKeyboardFocus() const override { return backend_.FocusWindow() == &form_; }
+    void FocusControl(Control& control) override { focused_ = &control; }
+
+private:
+    HeadlessBackend& backend_;
+    Form& form_;
+    Control* focused_ = nullptr;
+};
+
+class HeadlessTimerPeer final : public TimerPeer {
+public:
+    HeadlessTimerPeer(HeadlessBackend& backend, Timer& timer) : backend_(backend), timer_(timer) {
+        backend_.AddTimer(&timer_);
+    }
+    ~HeadlessTimerPeer() override { backend_.RemoveTimer(&timer_); }
+    void Changed() override {}
+
+private:
+    HeadlessBackend& backend_;
+    Timer& timer_;
+};
+
+class HeadlessScreen final : public ScreenContext {
+public:
+    explicit HeadlessScreen(HeadlessBackend& backend) : backend_(backend) {}
+    bool Read(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out) override {
+        const Bitmap& screen = backend_.ScreenPixels();
+        for (int32_t row = 0; row < height; ++row) {
+            for (int32_t col = 0; col < width; ++col) {
+                const int32_t sx = x + col;
+                const int32_t sy = y + row;
+                const bool inside = sx >= 0 && sy >= 0 && sx < screen.Width() && sy < screen.Height();
+                out[row * width + col] = inside ? screen.At(sx, sy) : 0;
+            }
+        }
+        return true;
+    }
+
+private:
+    HeadlessBackend& backend_;
+};
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend() : screen_(1024, 768), realFiles_(std::make_unique<PosixFileSystem>()) {
+    instance = this;
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    if (instance == this) instance = nullptr;
+}
+
+void HeadlessBackend::SetScreenSize(int32_t width, int32_t height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+    Bitmap resized(width, height);
+    for (int32_t y = 0; y < std::min(height, screen_.Height()); ++y)
+        for (int32_t x = 0; x < std::min(width, screen_.Width()); ++x) resized.Set(x, y, screen_.At(x, y));
+    screen_ = std::move(resized);
+}
+
+void HeadlessBackend::Tick(int count) {
+    for (int i = 0; i < count; ++i) {
+        // A timer may be created or destroyed by a tick; walk a copy.
+        const std::vector<Timer*> timers = timers_;
+        for (Timer* timer : timers) {
+            if (std::find(timers_.begin(), timers_.end(), timer) != timers_.end()) timer->Fire();
+        }
+    }
+}
+
+void HeadlessBackend::MouseDown(Form& form, MouseButton button, int32_t x, int32_t y, ShiftState shift) {
+    const Point origin = form.ClientOrigin();
+    cursor_ = Point{origin.x + x, origin.y + y};
+    form.DispatchMousePress(button, shift, x, y, false);
+}
+
+void HeadlessBackend::MouseUp(Form& form, MouseButton button, int32_t x, int32_t y, ShiftState shift) {
+    const Point origin = form.ClientOrigin();
+    cursor_ = Point{origin.x + x, origin.y + y};
+    form.DispatchMouseRelease(button, shift, x, y);
+}
+
+void HeadlessBackend::MouseMove(Form& form, int32_t x, int32_t y, ShiftState shift) {
+    const Point origin = form.ClientOrigin();
+    cursor_ = Point{origin.x + x, origin.y + y};
+    form.DispatchMouseMove(shift, x, y);
+}
+
+void HeadlessBackend::Click(Form& form, int32_t x, int32_t y) {
+    MouseDown(form, MouseButton::mbLeft, x, y);
+    MouseUp(form, MouseButton::mbLeft, x, y);
+}
+
+void HeadlessBackend::DoubleClick(Form& form, int32_t x, int32_t y) {
+    Click(form, x, y);
+    const Point origin = form.ClientOrigin();
+    cursor_ = Point{origin.x + x, origin.y + y};
+    form.DispatchMousePress(MouseButton::mbLeft, 0, x, y, true);
+    form.DispatchMouseRelease(MouseButton::mbLeft, 0, x, y);
+}
+
+void HeadlessBackend::KeyDown(Form& form, Word key, ShiftState shift) {
+    if (!form.Visible()) return;  // a hidden window receives no keys
+    form.HandleKeyDown(key, shift);
+}
+
+void HeadlessBackend::Activate(Form* form) { SetActive(form); }
+
+void HeadlessBackend::TrayMouse(intptr_t mouseMessage) {
+    if (!tray_.present || tray_.data.hWnd == nullptr) return;
+    Message message{tray_.data.uCallbackMessage, tray_.data.uID, mouseMessage};
+    tray_.data.hWnd->HandleMessage(message);
+}
+
+void HeadlessBackend::ChooseMenuItem(MenuItem& item) {
+    openMenu_.reset();
+    item.Click();
+}
+
+void HeadlessBackend::Expose(Form& form) {
+    if (form.Peer() != nullptr) form.Peer()->Repaint();
+}
+
+const DrawnPixels* HeadlessBackend::Drawn(const Form& form, int32_t x, int32_t y) const {
+    auto it = drawn_.find(&form);
+    if (it == drawn_.end()) return nullptr;
+    for (const DrawnPixels& d : it->second)
+        if (d.x == x && d.y == y) return &d;
+    return nullptr;
+}
+
+int HeadlessBackend::DrawCount(const Form& form) const {
+    auto it = drawCounts_.find(&form);
+    return it == drawCounts_.end() ? 0 : it->second;
+}
+
+int HeadlessBackend::PaintCount(const Form& form) const {
+    auto it = paints_.find(&form);
+    return it == paints_.end() ? 0 : it->second;
+}
+
+std::unique_ptr<FormPeer> HeadlessBackend::CreateFormPeer(Form& form) {
+    return std::make_unique<HeadlessFormPeer>(*this, form);
+}
+
+std::unique_ptr<ControlPeer> HeadlessBackend::CreateControlPeer(Control&) {
+    return std::make_unique<HeadlessControlPeer>();
+}
+
+std::unique_ptr<TimerPeer> HeadlessBackend::CreateTimerPeer(Timer& timer) {
+    return std::make_unique<HeadlessTimerPeer>(*this, timer);
+}
+
+void HeadlessBackend::PopupMenu(ui::PopupMenu& menu, Point at) { openMenu_ = MenuPopup{&menu, at}; }
+
+Size HeadlessBackend::MeasureText(const Font& font, std::string_view text) {
+    // A fixed-pitch model: good enough for layout rules that only need a size that grows with the text.
+    const int32_t charWidth = (font.Height * 6 + 10) / 11 + (font.Bold ? 1 : 0);
+    return Size{int32_t(Utf8Length(text)) * charWidth, font.Height + 2};
+}
+
+void HeadlessBackend::ShowMessage(const std::string&, const std::string& text) { messages_.push_back(text); }
+
+bool HeadlessBackend::OpenDocument(const std::string& target, bool) {
+    opened_.push_back(target);
+    return true;
+}
+
+FileSystem& HeadlessBackend::Files() { return files_ != nullptr ? *files_ : *realFiles_; }
+
+std::unique_ptr<ScreenContext> HeadlessBackend::OpenScreen() {
+    if (!screenReadable_) return nullptr;
+    return std::make_unique<HeadlessScreen>(*this);
+}
+
+bool HeadlessBackend::TrayAdd(const NOTIFYICONDATA& data) {
+    if (tray_.present) return false;
+    tray_.present = true;
+    tray_.data = data;
+    return true;
+}
+
+bool HeadlessBackend::TrayDelete(const NOTIFYICONDATA& data) {
+    if (!tray_.present || tray_.data.hWnd != data.hWnd || tray_.data.uID != data.uID) return false;
+    tray_.present = false;
+    return true;
+}
+
+void HeadlessBackend::RecordDraw(const Form& form, int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels) {
+    ++drawCounts_[&form];
+    auto& list = drawn_[&form];
+    DrawnPixels* slot = nullptr;
+    for (DrawnPixels& d : list)
+        if (d.x == x && d.y == y) slot = &d;
+    if (slot == nullptr) {
+        list.push_back(DrawnPixels{x, y, Bitmap(w, h)});
+        slot = &list.back();
+    }
+    if (slot->pixels.Width() != w || slot->pixels.Height() != h) slot->pixels = Bitmap(w, h);
+    std::copy(pixels, pixels + std::size_t(w) * std::size_t(h), slot->pixels.Data());
+}
+
+void HeadlessBackend::SetActive(Form* form) {
+    active_ = form;
+    if (Application != nullptr) Application->NotifyActiveForm(form);
+}
+
+void HeadlessBackend::ForgetForm(const Form& form) {
+    drawn_.erase(&form);
+    drawCounts_.erase(&form);
+    paints_.erase(&form);
+    if (active_ == &form) active_ = nullptr;
+    if (tray_.present && tray_.data.hWnd == &form) tray_.data.hWnd = nullptr;
+}
+
+void HeadlessBackend::RemoveTimer(Timer* timer) {
+    timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
+}
+
+HeadlessSession::HeadlessSession() : application_(std::make_unique<TApplication>()) {
+    SetCurrentBackend(&backend_);
+    Application = application_.get();
+}
+
+HeadlessSession::~HeadlessSession() {
+    application_->DestroyForms();
+    Application = nullptr;
+    application_.reset();
+    SetCurrentBackend(nullptr);
+}
+
+}  // namespace ui::headless

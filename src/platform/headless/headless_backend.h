@@ -1,0 +1,158 @@
+// An in-memory backend: no window appears anywhere. Tests set the screen's size and pixels, move the
+// cursor, press keys and buttons, deliver tray messages and run timer ticks one at a time, then read
+// back what the program did: window positions and shapes, captions, the magnifier views, the messages
+// shown, the documents opened and the tray icon.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/backend.h"
+#include "platform/bitmap.h"
+#include "platform/form.h"
+#include "platform/menu.h"
+#include "platform/timer.h"
+
+namespace ui::headless {
+
+struct DrawnPixels {
+    int32_t x = 0;
+    int32_t y = 0;
+    Bitmap pixels;
+};
+
+struct TrayState {
+    bool present = false;
+    NOTIFYICONDATA data;
+};
+
+struct MenuPopup {
+    PopupMenu* menu = nullptr;
+    Point at;
+};
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend();
+    ~HeadlessBackend() override;
+
+    // ---- What the tests set ----
+    void SetScreenSize(int32_t width, int32_t height);
+    // The screen's pixels; outside the bitmap the screen reads black.
+    Bitmap& ScreenPixels() { return screen_; }
+    void SetCursorPos(int32_t x, int32_t y) { cursor_ = Point{x, y}; }
+    void SetVersion(OSVERSIONINFO version) { version_ = version; }
+    void SetExecutablePath(std::string path) { executablePath_ = std::move(path); }
+    // Replace the file system (e.g. one that fails writes); nullptr restores the real one.
+    void SetFileSystem(FileSystem* files) { files_ = files; }
+    // Whether the screen can be read at all (GetDC fails otherwise).
+    void SetScreenReadable(bool readable) { screenReadable_ = readable; }
+
+    // ---- Input, as a user would give it ----
+    // One tick of every enabled timer, in creation order.
+    void Tick(int count = 1);
+    // Mouse at client coordinates of the form; the cursor moves to the same point.
+    void MouseDown(Form& form, MouseButton button, int32_t x, int32_t y, ShiftState shift = 0);
+    void MouseUp(Form& form, MouseButton button, int32_t x, int32_t y, ShiftState shift = 0);
+    void MouseMove(Form& form, int32_t x, int32_t y, ShiftState shift = 0);
+    void Click(Form& form, int32_t x, int32_t y);
+    // The press, release, second press (as a double-click) and second release of a double-click.
+    void DoubleClick(Form& form, int32_t x, int32_t y);
+    void KeyDown(Form& form, Word key, ShiftState shift = 0);
+    // The user activates one of our windows (clicks it), or another program (nullptr).
+    void Activate(Form* form);
+    // The shell reports a mouse message over the tray icon.
+    void TrayMouse(intptr_t mouseMessage);
+    // Choose an item of the menu that is open; the menu closes.
+    void ChooseMenuItem(MenuItem& item);
+    // The window is uncovered (expose): it repaints.
+    void Expose(Form& form);
+
+    // ---- What the tests read ----
+    const std::vector<std::string>& Messages() const { return messages_; }
+    const std::vector<std::string>& OpenedDocuments() const { return opened_; }
+    const TrayState& Tray() const { return tray_; }
+    const std::optional<MenuPopup>& OpenMenu() const { return openMenu_; }
+    // The last pixels drawn onto the form's client area at this point, if any.
+    const DrawnPixels* Drawn(const Form& form, int32_t x, int32_t y) const;
+    int DrawCount(const Form& form) const;
+    Form* ActiveWindow() const { return active_; }
+    Form* FocusWindow() const { return active_; }
+    bool LoopQuit() const { return loopQuit_; }
+    bool TaskbarHidden() const { return taskbarHidden_; }
+    std::size_t TimerCount() const { return timers_.size(); }
+    int PaintCount(const Form& form) const;
+
+    // ---- Backend ----
+    std::unique_ptr<FormPeer> CreateFormPeer(Form& form) override;
+    std::unique_ptr<ControlPeer> CreateControlPeer(Control& control) override;
+    std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
+    void PopupMenu(ui::PopupMenu& menu, Point at) override;
+    Size ScreenSize() override { return Size{screenWidth_, screenHeight_}; }
+    Point CursorPos() override { return cursor_; }
+    Size MeasureText(const Font& font, std::string_view text) override;
+    void RunMessageLoop() override {}
+    void QuitMessageLoop() override { loopQuit_ = true; }
+    void SetApplicationTitle(const std::string&) override {}
+    void SetApplicationIcon(const Bitmap&) override {}
+    void HideTaskbarWindow() override { taskbarHidden_ = true; }
+    void ShowMessage(const std::string& caption, const std::string& text) override;
+    bool OpenDocument(const std::string& target, bool isLink) override;
+    OSVERSIONINFO Version() override { return version_; }
+    std::string ExecutablePath() override { return executablePath_; }
+    FileSystem& Files() override;
+    std::unique_ptr<ScreenContext> OpenScreen() override;
+    bool TrayAdd(const NOTIFYICONDATA& data) override;
+    bool TrayDelete(const NOTIFYICONDATA& data) override;
+
+    // Used by the peers.
+    void RecordDraw(const Form& form, int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels);
+    void SetActive(Form* form);
+    void ForgetForm(const Form& form);
+    void RecordPaint(const Form& form) { ++paints_[&form]; }
+    void AddTimer(Timer* timer) { timers_.push_back(timer); }
+    void RemoveTimer(Timer* timer);
+
+private:
+    int32_t screenWidth_ = 1024;
+    int32_t screenHeight_ = 768;
+    Bitmap screen_;
+    Point cursor_{};
+    OSVERSIONINFO version_{VER_PLATFORM_WIN32_NT, 10, 0};
+    std::string executablePath_;
+    std::unique_ptr<FileSystem> realFiles_;
+    FileSystem* files_ = nullptr;
+    bool screenReadable_ = true;
+    std::vector<std::string> messages_;
+    std::vector<std::string> opened_;
+    TrayState tray_;
+    std::optional<MenuPopup> openMenu_;
+    std::map<const Form*, std::vector<DrawnPixels>> drawn_;
+    std::map<const Form*, int> drawCounts_;
+    std::map<const Form*, int> paints_;
+    std::vector<Timer*> timers_;
+    Form* active_ = nullptr;
+    bool loopQuit_ = false;
+    bool taskbarHidden_ = false;
+};
+
+// Installs a fresh headless backend and application object for one test, and takes both down again
+// (every form's OnDestroy runs) when it goes out of scope.
+class HeadlessSession {
+public:
+    HeadlessSession();
+    ~HeadlessSession();
+    HeadlessSession(const HeadlessSession&) = delete;
+    HeadlessSession& operator=(const HeadlessSession&) = delete;
+    HeadlessBackend& Backend() { return backend_; }
+
+private:
+    HeadlessBackend backend_;
+    std::unique_ptr<TApplication> application_;
+};
+
+}  // namespace ui::headless

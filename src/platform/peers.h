@@ -1,0 +1,64 @@
+// What a backend implements for each object of the layer. The layer holds all state; a peer mirrors
+// it to a native object when told what changed, and feeds native input back through the Handle...
+// and Dispatch... entry points of the layer's objects.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+
+enum class Change {
+    Geometry,
+    Visible,
+    Enabled,
+    Caption,
+    Color,
+    Font,
+    Picture,
+    Cursor,
+    Shape,
+    Checked,
+    Text,
+    Page,
+    Stacking,
+    Icon,
+};
+
+class ControlPeer {
+public:
+    virtual ~ControlPeer() = default;
+    virtual void Changed(Change what) = 0;
+};
+
+class FormPeer : public ControlPeer {
+public:
+    // Paint the window now (or as soon as the toolkit allows); the layer's OnPaint follows.
+    virtual void Repaint() = 0;
+    // Put pixels (0x00RRGGBB, row by row) straight onto the client area, over whatever the window
+    // shows there; they stay until drawn over again.
+    virtual void DrawPixels(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) = 0;
+    // Make the window the active, foreground window.
+    virtual void Activate() = 0;
+    // Whether the window is the focus window of the program.
+    virtual bool HasKeyboardFocus() const = 0;
+    // Move the keyboard focus to one of the window's controls.
+    virtual void FocusControl(class Control& control) = 0;
+};
+
+class TimerPeer {
+public:
+    virtual ~TimerPeer() = default;
+    // Interval or Enabled changed.
+    virtual void Changed() = 0;
+};
+
+// The whole screen as a source of pixels, held for the whole run.
+class ScreenContext {
+public:
+    virtual ~ScreenContext() = default;
+    // Copies the screen rectangle into out (width * height pixels, 0x00RRGGBB). False when the
+    // screen cannot be read; out is then left as it was.
+    virtual bool Read(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out) = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,291 @@
+#include "qt_backend.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/menu.h"
+#include "platform/timer.h"
+#include "qt_backend_impl.h"
+#include "qt_form.h"
+#include "qt_internal.h"
+
+namespace ui::qt {
+
+namespace {
+
+QtBackend* instance = nullptr;
+
+// Must run before the application object exists: one program unit is one device pixel on every
+// screen, and the program needs the X11 platform (global window positions, the screen's pixels),
+// also on a Wayland session through XWayland.
+void PrepareEnvironment() {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    qunsetenv("QT_USE_PHYSICAL_DPI");
+}
+
+class QtTimerPeer final : public TimerPeer {
+public:
+    explicit QtTimerPeer(Timer& timer) : timer_(timer) {
+        qtimer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&qtimer_, &QTimer::timeout, [this] { timer_.Fire(); });
+        Changed();
+    }
+    void Changed() override {
+        qtimer_.setInterval(std::max<int>(int(timer_.Interval()), kMinimumTimerPeriodMs));
+        if (timer_.Enabled()) {
+            if (!qtimer_.isActive()) qtimer_.start();
+        } else {
+            qtimer_.stop();
+        }
+    }
+
+private:
+    Timer& timer_;
+    QTimer qtimer_;
+};
+
+// The tray icon reports the button's release, as the shell's tray messages do, not Qt's press.
+class TrayReleaseFilter final : public QObject {
+public:
+    explicit TrayReleaseFilter(std::function<void(intptr_t)> deliver) : deliver_(std::move(deliver)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress &&
+            event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (qstrcmp(watched->metaObject()->className(), "QSystemTrayIconSys") != 0) return false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) deliver_(WM_LBUTTONUP);
+            if (mouse->button() == Qt::RightButton) deliver_(WM_RBUTTONUP);
+        }
+        // Qt's own press handling would act on the press; the release is what counts here.
+        return true;
+    }
+
+private:
+    std::function<void(intptr_t)> deliver_;
+};
+
+void AddMenuItems(QMenu& menu, const std::vector<MenuItem*>& items) {
+    for (MenuItem* item : items) {
+        if (item->IsSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        const QString caption = QString::fromStdString(item->Caption());
+        if (!item->Items().empty()) {
+            QMenu* sub = menu.addMenu(caption);
+            sub->setEnabled(item->Enabled());
+            AddMenuItems(*sub, item->Items());
+            continue;
+        }
+        QAction* action = menu.addAction(caption);
+        action->setEnabled(item->Enabled());
+        // Like a menu command, the item's handler runs after the menu has closed.
+        QObject::connect(action, &QAction::triggered, action, [item] {
+            QMetaObject::invokeMethod(qApp, [item] { item->Click(); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+}  // namespace
+
+QtBackend& TheBackend() { return *instance; }
+
+QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
+
+QFont ToQFont(const Font& font) {
+    // Stand-ins with Cyrillic for the faces the program names.
+    QFont q(font.Name == "Arial" ? QStringLiteral("Liberation Sans") : QStringLiteral("DejaVu Sans"));
+    q.setPixelSize(std::max(font.Height, 1));
+    q.setBold(font.Bold);
+    q.setUnderline(font.Underline);
+    q.setHintingPreference(QFont::PreferFullHinting);
+    return q;
+}
+
+QImage ToQImage(const Bitmap& bitmap) {
+    if (bitmap.Empty()) return QImage();
+    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+    for (int32_t y = 0; y < bitmap.Height(); ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int32_t x = 0; x < bitmap.Width(); ++x) line[x] = bitmap.At(x, y) | 0xFF000000u;
+    }
+    return image;
+}
+
+QtBackend::QtBackend(int& argc, char** argv) {
+    PrepareEnvironment();
+    app_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    instance = this;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this](QWindow* window) {
+        Form* active = nullptr;
+        for (QtFormPeer* peer : forms_) {
+            if (window != nullptr && peer->Widget()->windowHandle() == window) active = &peer->LayerForm();
+        }
+        if (Application != nullptr) Application->NotifyActiveForm(active);
+    });
+}
+
+QtBackend::~QtBackend() {
+    tray_.reset();
+    if (trayFilter_) qApp->removeEventFilter(trayFilter_.get());
+    trayFilter_.reset();
+    app_.reset();
+    if (instance == this) instance = nullptr;
+}
+
+std::unique_ptr<FormPeer> QtBackend::CreateFormPeer(Form& form) { return std::make_unique<QtFormPeer>(form); }
+
+std::unique_ptr<TimerPeer> QtBackend::CreateTimerPeer(Timer& timer) { return std::make_unique<QtTimerPeer>(timer); }
+
+void QtBackend::UnregisterForm(QtFormPeer& peer) { forms_.erase(std::remove(forms_.begin(), forms_.end(), &peer), forms_.end()); }
+
+QtFormPeer* QtBackend::PeerOf(const Form& form) const {
+    for (QtFormPeer* peer : forms_)
+        if (&peer->LayerForm() == &form) return peer;
+    return nullptr;
+}
+
+void QtBackend::RestackStayOnTop() {
+    for (QtFormPeer* peer : forms_) {
+        if (peer->LayerForm().GetFormStyle() == FormStyle::fsStayOnTop && peer->Widget()->isVisible()) peer->Widget()->raise();
+    }
+}
+
+void QtBackend::PopupMenu(ui::PopupMenu& menu, Point at) {
+    auto* qmenu = new QMenu();
+    qmenu->setObjectName(QString::fromStdString(menu.Name()));
+    qmenu->setAttribute(Qt::WA_DeleteOnClose);
+    AddMenuItems(*qmenu, menu.Items());
+    qmenu->popup(QPoint(at.x, at.y));
+}
+
+Size QtBackend::ScreenSize() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return Size{0, 0};
+    const QRect g = screen->geometry();
+    return Size{g.width(), g.height()};
+}
+
+Point QtBackend::CursorPos() {
+    const QPoint p = QCursor::pos();
+    return Point{p.x(), p.y()};
+}
+
+Size QtBackend::MeasureText(const Font& font, std::string_view text) {
+    const QFontMetrics metrics(ToQFont(font));
+    const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return Size{metrics.horizontalAdvance(s), metrics.height()};
+}
+
+void QtBackend::RunMessageLoop() {
+    if (quitRequested_) return;
+    QApplication::exec();
+}
+
+void QtBackend::QuitMessageLoop() {
+    quitRequested_ = true;
+    QApplication::quit();
+}
+
+void QtBackend::SetApplicationTitle(const std::string& title) {
+    QApplication::setApplicationName(QString::fromStdString(title));
+    QApplication::setApplicationDisplayName(QString::fromStdString(title));
+}
+
+void QtBackend::SetApplicationIcon(const Bitmap& icon) {
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(icon))));
+}
+
+void QtBackend::HideTaskbarWindow() {
+    // Every window of the program is created off the taskbar already; there is no separate
+    // application window to hide here.
+}
+
+void QtBackend::ShowMessage(const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok);
+    box.setObjectName("MessageDlg");
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+bool QtBackend::OpenDocument(const std::string& target, bool isLink) {
+    const QUrl url = isLink ? QUrl(QString::fromStdString(target)) : QUrl::fromLocalFile(QString::fromStdString(target));
+    return QDesktopServices::openUrl(url);
+}
+
+OSVERSIONINFO QtBackend::Version() {
+    // Not a Windows system: no version report matches any Windows release.
+    return OSVERSIONINFO{0, 0, 0};
+}
+
+std::string QtBackend::ExecutablePath() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) return path.string();
+    return QCoreApplication::applicationFilePath().toStdString();
+}
+
+std::unique_ptr<ScreenContext> QtBackend::OpenScreen() { return x11_.OpenScreen(); }
+
+bool QtBackend::TrayAdd(const NOTIFYICONDATA& data) {
+    if (tray_) return false;
+    trayData_ = data;
+    tray_ = std::make_unique<QSystemTrayIcon>();
+    if (data.hIcon != nullptr) tray_->setIcon(QIcon(QPixmap::fromImage(ToQImage(*data.hIcon))));
+    tray_->setToolTip(QString::fromStdString(data.szTip));
+    trayFilter_ = std::make_unique<TrayReleaseFilter>([this](intptr_t message) { DeliverTrayMouse(message); });
+    qApp->installEventFilter(trayFilter_.get());
+    tray_->show();
+    return true;
+}
+
+bool QtBackend::TrayDelete(const NOTIFYICONDATA& data) {
+    if (!tray_ || data.hWnd != trayData_.hWnd || data.uID != trayData_.uID) return false;
+    tray_->hide();
+    tray_.reset();
+    qApp->removeEventFilter(trayFilter_.get());
+    trayFilter_.reset();
+    return true;
+}
+
+void QtBackend::DeliverTrayMouse(intptr_t mouseMessage) {
+    if (trayData_.hWnd == nullptr) return;
+    Message message{trayData_.uCallbackMessage, trayData_.uID, mouseMessage};
+    Form* form = trayData_.hWnd;
+    // Delivered through the queue, as the shell posts it to the window.
+    QMetaObject::invokeMethod(qApp, [form, message]() mutable {
+        if (instance != nullptr && instance->PeerOf(*form) != nullptr) form->HandleMessage(message);
+    }, Qt::QueuedConnection);
+}
+
+std::unique_ptr<Backend> CreateBackend(int& argc, char** argv) { return std::make_unique<QtBackend>(argc, argv); }
+
+}  // namespace ui::qt

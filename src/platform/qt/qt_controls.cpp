@@ -1,0 +1,283 @@
+// Peers of the controls: labels, pictures and panels are drawn by us, pixel for pixel; the dialog's
+// controls are Qt's own widgets, whose user changes are reported back to the layer.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "qt_backend_impl.h"
+#include "qt_form.h"
+#include "qt_internal.h"
+
+namespace ui::qt {
+
+namespace {
+
+MouseButton ToButton(Qt::MouseButton button) {
+    if (button == Qt::RightButton) return MouseButton::mbRight;
+    if (button == Qt::MiddleButton) return MouseButton::mbMiddle;
+    return MouseButton::mbLeft;
+}
+
+// Controls drawn by the program. Inside a top-level form the form routes the mouse (so the layer's
+// hit rules apply); inside a container (the dialog's panels) the control takes its own mouse.
+class DrawnWidget : public QWidget {
+public:
+    DrawnWidget(QWidget* parent, Control& control) : QWidget(parent), control_(control) {
+        setObjectName(QString::fromStdString(control.Name()));
+        const bool routedByForm = control.Parent() != nullptr && control.Parent()->Kind() == ControlKind::Form;
+        setAttribute(Qt::WA_TransparentForMouseEvents, routedByForm);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        control_.HandleMousePress(ToButton(event->button()), 0, p.x(), p.y(), false);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        control_.HandleMouseRelease(ToButton(event->button()), 0, p.x(), p.y());
+    }
+    Control& control_;
+};
+
+class LabelWidget final : public DrawnWidget {
+public:
+    using DrawnWidget::DrawnWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        auto& label = static_cast<Label&>(control_);
+        QPainter painter(this);
+        if (!label.Transparent()) painter.fillRect(rect(), ToQColor(label.BackgroundColor()));
+        painter.setFont(ToQFont(label.GetFont()));
+        painter.setPen(ToQColor(label.GetFont().FontColor));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(label.Caption()));
+    }
+};
+
+class ImageWidget final : public DrawnWidget {
+public:
+    using DrawnWidget::DrawnWidget;
+    void Reload() {
+        image_ = ToQImage(static_cast<Image&>(control_).Picture());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        // Opaque, unscaled, from the top-left corner, clipped by the control; where the control is
+        // larger than the picture nothing is painted.
+        if (image_.isNull()) return;
+        QPainter painter(this);
+        painter.drawImage(0, 0, image_);
+    }
+
+private:
+    QImage image_;
+};
+
+class PanelWidget final : public DrawnWidget {
+public:
+    using DrawnWidget::DrawnWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect r = rect();
+        painter.fillRect(r, ToQColor(control_.GetColor()));
+        // A raised bevel, one pixel light at the top left and dark at the bottom right.
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(QColor(160, 160, 160));
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+        if (!control_.Caption().empty()) {
+            painter.setFont(ToQFont(control_.GetFont()));
+            painter.setPen(ToQColor(control_.GetFont().FontColor));
+            painter.drawText(r, Qt::AlignCenter, QString::fromStdString(control_.Caption()));
+        }
+    }
+};
+
+class QtControlPeer final : public ControlPeer {
+public:
+    QtControlPeer(Control& control, QWidget* parent) : control_(control) {
+        switch (control.Kind()) {
+            case ControlKind::Label: widget_ = new LabelWidget(parent, control); break;
+            case ControlKind::Image: widget_ = new ImageWidget(parent, control); break;
+            case ControlKind::Panel: widget_ = new PanelWidget(parent, control); break;
+            case ControlKind::Button: {
+                auto* button = new QPushButton(parent);
+                QObject::connect(button, &QPushButton::clicked, [&control] { static_cast<Button&>(control).Click(); });
+                widget_ = button;
+                break;
+            }
+            case ControlKind::CheckBox: {
+                auto* box = new QCheckBox(parent);
+                QObject::connect(box, &QCheckBox::clicked,
+                                 [&control](bool checked) { static_cast<CheckBox&>(control).SetChecked(checked); });
+                widget_ = box;
+                break;
+            }
+            case ControlKind::RadioButton: {
+                auto* radio = new QRadioButton(parent);
+                QObject::connect(radio, &QRadioButton::clicked,
+                                 [&control] { static_cast<RadioButton&>(control).SetChecked(true); });
+                widget_ = radio;
+                break;
+            }
+            case ControlKind::Edit: {
+                auto* edit = new QLineEdit(parent);
+                QObject::connect(edit, &QLineEdit::textEdited, [&control](const QString& text) {
+                    static_cast<Edit&>(control).UserSetText(text.toStdString());
+                });
+                widget_ = edit;
+                break;
+            }
+            case ControlKind::GroupBox:
+            case ControlKind::RadioGroup: widget_ = new QGroupBox(parent); break;
+            case ControlKind::PageControl: {
+                auto* tabs = new QTabWidget(parent);
+                tabs->setDocumentMode(true);
+                QObject::connect(tabs, &QTabWidget::currentChanged,
+                                 [&control](int index) { static_cast<PageControl&>(control).SetActivePageIndex(index); });
+                widget_ = tabs;
+                break;
+            }
+            case ControlKind::TabSheet: {
+                widget_ = new QWidget();
+                if (auto* tabs = qobject_cast<QTabWidget*>(parent)) tabs->addTab(widget_, QString());
+                break;
+            }
+            case ControlKind::Form: break;
+        }
+        if (widget_ != nullptr) {
+            widget_->setObjectName(QString::fromStdString(control.Name()));
+            widget_->show();
+        }
+    }
+
+    ~QtControlPeer() override {
+        // A form's widget deletes its children with it; delete ours first so nothing dangles.
+        delete widget_;
+    }
+
+    QWidget* Widget() const { return widget_; }
+
+    void Changed(Change what) override {
+        if (widget_ == nullptr) return;
+        switch (what) {
+            case Change::Geometry:
+                if (control_.Kind() != ControlKind::TabSheet)
+                    widget_->setGeometry(control_.Left(), control_.Top(), control_.Width(), control_.Height());
+                break;
+            case Change::Visible:
+                if (control_.Kind() != ControlKind::TabSheet) widget_->setVisible(control_.Visible());
+                break;
+            case Change::Enabled:
+                // Pictures and labels are disabled only to let the mouse through; they still draw.
+                if (control_.Kind() != ControlKind::Image && control_.Kind() != ControlKind::Label)
+                    widget_->setEnabled(control_.Enabled());
+                break;
+            case Change::Caption: ApplyCaption(); break;
+            case Change::Font:
+                if (IsDrawn()) {
+                    widget_->update();
+                } else {
+                    widget_->setFont(ToQFont(control_.GetFont()));
+                }
+                break;
+            case Change::Color:
+            case Change::Picture:
+                if (control_.Kind() == ControlKind::Image) static_cast<ImageWidget*>(widget_)->Reload();
+                widget_->update();
+                break;
+            case Change::Checked: ApplyChecked(); break;
+            case Change::Text:
+                if (auto* edit = qobject_cast<QLineEdit*>(widget_)) {
+                    const auto& layerEdit = static_cast<Edit&>(control_);
+                    const QString text = QString::fromStdString(layerEdit.Text());
+                    if (edit->text() != text) {
+                        QSignalBlocker block(edit);
+                        edit->setText(text);
+                    }
+                }
+                break;
+            case Change::Page:
+                if (auto* tabs = qobject_cast<QTabWidget*>(widget_)) {
+                    QSignalBlocker block(tabs);
+                    tabs->setCurrentIndex(static_cast<PageControl&>(control_).ActivePageIndex());
+                }
+                break;
+            case Change::Cursor:
+                widget_->setCursor(control_.GetCursor() == Cursor::crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+                break;
+            default: break;
+        }
+    }
+
+private:
+    bool IsDrawn() const {
+        const ControlKind k = control_.Kind();
+        return k == ControlKind::Label || k == ControlKind::Image || k == ControlKind::Panel;
+    }
+
+    void ApplyCaption() {
+        const QString caption = QString::fromStdString(control_.Caption());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget_)) {
+            button->setText(caption);
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget_)) {
+            group->setTitle(caption);
+        } else if (control_.Kind() == ControlKind::TabSheet) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(widget_->parentWidget() ? widget_->parentWidget()->parentWidget() : nullptr)) {
+                tabs->setTabText(tabs->indexOf(widget_), caption);
+            }
+        } else {
+            widget_->update();
+        }
+    }
+
+    void ApplyChecked() {
+        if (auto* box = qobject_cast<QCheckBox*>(widget_)) {
+            QSignalBlocker block(box);
+            box->setChecked(static_cast<CheckBox&>(control_).Checked());
+        } else if (auto* radio = qobject_cast<QRadioButton*>(widget_)) {
+            QSignalBlocker block(radio);
+            // Qt's own exclusivity would refuse to clear the checked button of a group.
+            radio->setAutoExclusive(false);
+            radio->setChecked(static_cast<RadioButton&>(control_).Checked());
+            radio->setAutoExclusive(true);
+        }
+    }
+
+    Control& control_;
+    QWidget* widget_ = nullptr;
+};
+
+}  // namespace
+
+QWidget* WidgetOf(Control& control) {
+    if (control.Kind() == ControlKind::Form) {
+        auto* peer = dynamic_cast<QtFormPeer*>(control.Peer());
+        return peer != nullptr ? peer->Widget() : nullptr;
+    }
+    auto* peer = dynamic_cast<QtControlPeer*>(control.Peer());
+    return peer != nullptr ? peer->Widget() : nullptr;
+}
+
+std::unique_ptr<ControlPeer> QtBackend::CreateControlPeer(Control& control) {
+    QWidget* parent = control.Parent() != nullptr ? WidgetOf(*control.Parent()) : nullptr;
+    return std::make_unique<QtControlPeer>(control, parent);
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,317 @@
+#include "qt_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QWindow>
+
+#include "platform/application.h"
+#include "qt_backend_impl.h"
+#include "qt_internal.h"
+
+namespace ui::qt {
+
+// The magnifier's view: pixels put straight onto the client area, on top of every control.
+class ViewWidget final : public QWidget {
+public:
+    ViewWidget(QWidget* parent, int32_t x, int32_t y, int32_t width, int32_t height)
+        : QWidget(parent), image_(width, height, QImage::Format_RGB32) {
+        setGeometry(x, y, width, height);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        image_.fill(Qt::black);
+    }
+    // Copies the pixels in; false when they are what the view already shows.
+    bool SetPixels(const uint32_t* pixels) {
+        bool changed = false;
+        const int width = image_.width();
+        for (int row = 0; row < image_.height(); ++row) {
+            auto* line = reinterpret_cast<uint32_t*>(image_.scanLine(row));
+            for (int col = 0; col < width; ++col) {
+                const uint32_t value = pixels[row * width + col] | 0xFF000000u;
+                if (line[col] != value) {
+                    line[col] = value;
+                    changed = true;
+                }
+            }
+        }
+        return changed;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, image_);
+    }
+
+private:
+    QImage image_;
+};
+
+namespace {
+
+MouseButton ToButton(Qt::MouseButton button) {
+    if (button == Qt::RightButton) return MouseButton::mbRight;
+    if (button == Qt::MiddleButton) return MouseButton::mbMiddle;
+    return MouseButton::mbLeft;
+}
+
+ShiftState ToShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton) {
+    ShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+    if (modifiers & Qt::AltModifier) shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+    if (buttons & Qt::LeftButton) shift |= ssLeft;
+    if (buttons & Qt::RightButton) shift |= ssRight;
+    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+    return shift;
+}
+
+// The key codes the program knows; 0 for keys it ignores anyway.
+Word ToVirtualKey(const QKeyEvent& event) {
+    const bool keypad = (event.modifiers() & Qt::KeypadModifier) != 0;
+    const int key = event.key();
+    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) return Word(VK_NUMPAD0 + (key - Qt::Key_0));
+    switch (key) {
+        case Qt::Key_Left: return VK_LEFT;
+        case Qt::Key_Right: return VK_RIGHT;
+        case Qt::Key_Up: return VK_UP;
+        case Qt::Key_Down: return VK_DOWN;
+        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return VK_RETURN;
+        case Qt::Key_Tab: return VK_TAB;
+        case Qt::Key_Space: return VK_SPACE;
+        default: break;
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return Word(key);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return Word(key);
+    return 0;
+}
+
+}  // namespace
+
+FormWidget::FormWidget(Form& form) : QWidget(nullptr), form_(form) {
+    setObjectName(QString::fromStdString(form.Name()));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void FormWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(form_.GetColor()));
+}
+
+void FormWidget::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    form_.DispatchMousePress(ToButton(event->button()), ToShift(event->modifiers(), event->buttons()), p.x(), p.y(), false);
+}
+
+void FormWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    form_.DispatchMousePress(ToButton(event->button()), ToShift(event->modifiers(), event->buttons()), p.x(), p.y(),
+                             event->button() == Qt::LeftButton);
+}
+
+void FormWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    form_.DispatchMouseRelease(ToButton(event->button()), ToShift(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+void FormWidget::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    form_.DispatchMouseMove(ToShift(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+void FormWidget::leaveEvent(QEvent*) { form_.DispatchMouseLeave(); }
+
+void FormWidget::keyPressEvent(QKeyEvent* event) {
+    const Word key = ToVirtualKey(*event);
+    if (key == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    form_.HandleKeyDown(key, ToShift(event->modifiers()));
+}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+    // The window system asked to close: the layer decides, after this event is done.
+    event->ignore();
+    Form* form = &form_;
+    QMetaObject::invokeMethod(this, [form] { form->HandleCloseRequest(); }, Qt::QueuedConnection);
+}
+
+void FormWidget::moveEvent(QMoveEvent* event) {
+    // Only the framed dialog can be moved by the user (through its window-manager frame); the other
+    // windows are placed by the program alone, so their native moves are echoes of its own.
+    if (form_.GetBorderStyle() == BorderStyle::bsSingle && isVisible()) {
+        const QPoint frame = frameGeometry().topLeft();
+        form_.HandleMovedByWindowSystem(frame.x(), frame.y());
+    }
+    QWidget::moveEvent(event);
+}
+
+bool FormWidget::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Expose) {
+        Form* form = &form_;
+        // After Qt has painted the exposed widgets, the form's own paint handler runs.
+        QMetaObject::invokeMethod(this, [form] { if (form->Visible()) form->HandlePaint(); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+QtFormPeer::QtFormPeer(Form& form) : form_(form), widget_(std::make_unique<FormWidget>(form)) {
+    widget_->setAttribute(Qt::WA_DeleteOnClose, false);
+    widget_->setAutoFillBackground(false);
+    TheBackend().RegisterForm(*this);
+}
+
+QtFormPeer::~QtFormPeer() {
+    TheBackend().UnregisterForm(*this);
+    for (auto& [position, view] : views_) delete view;
+    views_.clear();
+}
+
+void QtFormPeer::ApplyFlags() {
+    Qt::WindowFlags flags;
+    if (form_.GetBorderStyle() == BorderStyle::bsSingle) {
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (form_.HasCloseBox()) flags |= Qt::WindowCloseButtonHint;
+    } else {
+        // No window-manager frame: the program draws only the client area and shapes it.
+        flags = Qt::Tool | Qt::FramelessWindowHint;
+    }
+    if (form_.GetFormStyle() == FormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    widget_->setWindowFlags(flags);
+    if (form_.GetBorderStyle() == BorderStyle::bsSingle) {
+        widget_->setFixedSize(form_.ClientWidth(), form_.ClientHeight());
+    }
+}
+
+void QtFormPeer::EnsureNative() {
+    if (native_) return;
+    native_ = true;
+    ApplyFlags();
+    widget_->setWindowTitle(QString::fromStdString(form_.Caption()));
+    ApplyGeometry();
+    ApplyShape();
+    const auto window = static_cast<unsigned long>(widget_->winId());
+    TheBackend().X11().SetFormName(window, form_.Name());
+    TheBackend().X11().SetSkipTaskbar(window);
+    if (QWindow* handle = widget_->windowHandle()) handle->installEventFilter(widget_.get());
+}
+
+void QtFormPeer::ApplyGeometry() {
+    const Point origin = form_.ClientOrigin();
+    const int32_t width = std::max(form_.ClientWidth(), 1);
+    const int32_t height = std::max(form_.ClientHeight(), 1);
+    if (form_.GetBorderStyle() == BorderStyle::bsSingle) {
+        widget_->move(form_.Left(), form_.Top());
+        widget_->setFixedSize(width, height);
+        return;
+    }
+    widget_->setGeometry(origin.x, origin.y, width, height);
+}
+
+void QtFormPeer::ApplyShape() {
+    const PixelMask* shape = form_.Shape();
+    if (shape == nullptr) {
+        widget_->clearMask();
+        return;
+    }
+    const FrameSize frame = form_.Frame();
+    QRegion region;
+    for (const MaskRect& r : shape->Rects()) region += QRect(r.x - frame.left, r.y - frame.top, r.width, r.height);
+    widget_->setMask(region);
+}
+
+void QtFormPeer::Changed(Change what) {
+    switch (what) {
+        case Change::Geometry:
+            ApplyGeometry();
+            break;
+        case Change::Shape:
+            ApplyShape();
+            break;
+        case Change::Visible:
+            if (form_.Visible()) {
+                EnsureNative();
+                widget_->show();
+                TheBackend().RestackStayOnTop();
+            } else {
+                widget_->hide();
+            }
+            break;
+        case Change::Caption:
+            widget_->setWindowTitle(QString::fromStdString(form_.Caption()));
+            break;
+        case Change::Color:
+            widget_->update();
+            break;
+        case Change::Cursor:
+            widget_->setCursor(form_.GetCursor() == Cursor::crSizeAll     ? Qt::SizeAllCursor
+                               : form_.GetCursor() == Cursor::crHandPoint ? Qt::PointingHandCursor
+                                                                          : Qt::ArrowCursor);
+            break;
+        case Change::Stacking:
+            if (native_) {
+                const bool visible = widget_->isVisible();
+                ApplyFlags();
+                if (visible) widget_->show();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void QtFormPeer::Repaint() {
+    // A repaint covers what was drawn straight onto the client area until it is drawn again.
+    for (auto& [position, view] : views_) view->hide();
+    widget_->update();
+    Form* form = &form_;
+    QMetaObject::invokeMethod(widget_.get(), [form] { if (form->Visible()) form->HandlePaint(); }, Qt::QueuedConnection);
+}
+
+void QtFormPeer::DrawPixels(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) {
+    ViewWidget*& view = views_[{x, y}];
+    if (view == nullptr || view->width() != width || view->height() != height) {
+        delete view;
+        view = new ViewWidget(widget_.get(), x, y, width, height);
+        view->SetPixels(pixels);
+        view->show();
+        view->raise();
+        return;
+    }
+    const bool changed = view->SetPixels(pixels);
+    if (view->isHidden()) {
+        view->show();
+        view->raise();
+    } else if (changed) {
+        view->update();
+    }
+}
+
+void QtFormPeer::Activate() {
+    if (!form_.Visible()) return;
+    EnsureNative();
+    widget_->show();
+    widget_->raise();
+    widget_->activateWindow();
+    TheBackend().RestackStayOnTop();
+}
+
+bool QtFormPeer::HasKeyboardFocus() const {
+    return native_ && widget_->windowHandle() != nullptr && QGuiApplication::focusWindow() == widget_->windowHandle();
+}
+
+void QtFormPeer::FocusControl(Control& control) {
+    if (QWidget* target = WidgetOf(control)) target->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace ui::qt

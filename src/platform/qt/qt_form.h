@@ -1,0 +1,68 @@
+// A form as a native top-level widget. The sizeable and borderless forms are frameless native
+// windows whose origin is the form's client area (outer corner + frame); their shape is an X shape
+// mask. The single-border dialog gets the window manager's own frame.
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "platform/form.h"
+#include "platform/peers.h"
+
+namespace ui::qt {
+
+class ViewWidget;
+
+class FormWidget final : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormWidget(Form& form);
+    Form& LayerForm() { return form_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Form& form_;
+};
+
+class QtFormPeer final : public FormPeer {
+public:
+    explicit QtFormPeer(Form& form);
+    ~QtFormPeer() override;
+
+    void Changed(Change what) override;
+    void Repaint() override;
+    void DrawPixels(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) override;
+    void Activate() override;
+    bool HasKeyboardFocus() const override;
+    void FocusControl(Control& control) override;
+
+    FormWidget* Widget() { return widget_.get(); }
+    Form& LayerForm() { return form_; }
+    // The native window exists and is mapped the first time the form is shown.
+    void EnsureNative();
+    bool NativeCreated() const { return native_; }
+
+private:
+    void ApplyGeometry();
+    void ApplyShape();
+    void ApplyFlags();
+
+    Form& form_;
+    std::unique_ptr<FormWidget> widget_;
+    std::map<std::pair<int32_t, int32_t>, ViewWidget*> views_;
+    bool native_ = false;
+};
+
+}  // namespace ui::qt

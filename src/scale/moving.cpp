@@ -1,0 +1,143 @@
+// Moving the scale and the slider: mouse drags on the ticks, the hands-free drag, and the keyboard.
+#include "app/shared_state.h"
+#include "platform/application.h"
+#include "platform/system.h"
+#include "scale/Vemto.h"
+#include "scale/layout_rules.h"
+#include "scale/shapes.h"
+#include "settings/settings_file.h"
+#include "slider/Unit2.h"
+
+namespace vemto {
+
+namespace {
+// The slider's position across the axis, relative to the scale window, in the FollowCursor formulas:
+// its top 10 above the scale's (EdgeUp), level with it (EdgeDown), its left at the scale's (EdgeRight)
+// or 20 right of it (EdgeLeft).
+constexpr int32_t kEdgeUpSliderRise = 10;
+constexpr int32_t kEdgeLeftSliderShift = 20;
+}  // namespace
+
+void TForm1::FormMouseDown(ui::MouseButton button, ui::ShiftState, int32_t x, int32_t y) {
+    ScaleGrabX = x;
+    ScaleGrabY = y;
+    if (button == ui::MouseButton::mbLeft) ScaleDragging = true;
+    SliderOffsetX = Form2->Left() - Left();
+    SliderOffsetY = Form2->Top() - Top();
+}
+
+void TForm1::FormMouseUp(ui::MouseButton, ui::ShiftState, int32_t, int32_t) { ScaleDragging = false; }
+
+void TForm1::FormDblClick() {
+    if (IsHorizontal(CurrentOrientation)) N1.SetEnabled(false);
+    if (IsVertical(CurrentOrientation)) N4.SetEnabled(false);
+    N2.SetEnabled(false);
+    HandsFreeDrag = true;
+    SliderOffsetX = Form2->Left() - Left();
+    SliderOffsetY = Form2->Top() - Top();
+    SetCursor(ui::Cursor::crSizeAll);
+}
+
+void TForm1::FormClick() {
+    HandsFreeDrag = false;
+    if (IsHorizontal(CurrentOrientation)) N1.SetEnabled(true);
+    if (IsVertical(CurrentOrientation)) N4.SetEnabled(true);
+    N2.SetEnabled(true);
+    SetCursor(ui::Cursor::crHandPoint);
+}
+
+void TForm1::FollowCursor() {
+    if (!ScaleDragging && !HandsFreeDrag) return;
+    const ui::Point cursor = ui::GetCursorPos();
+    const int32_t left = cursor.x - ScaleGrabX - ClientOffset.x;
+    const int32_t top = cursor.y - ScaleGrabY - ClientOffset.y;
+    SetLeft(left);
+    SetTop(top);
+    switch (CurrentOrientation) {
+        case EdgeUp: Form2->SetTop(top - kEdgeUpSliderRise); break;
+        case EdgeDown: Form2->SetTop(top); break;
+        case EdgeRight: Form2->SetLeft(left); break;
+        case EdgeLeft: Form2->SetLeft(left + kEdgeLeftSliderShift); break;
+        default: break;
+    }
+    if (Settings.SliderBound != "1") return;
+    if (IsHorizontal(CurrentOrientation)) Form2->SetLeft(left + SliderOffsetX);
+    if (IsVertical(CurrentOrientation)) Form2->SetTop(top + SliderOffsetY);
+}
+
+void TForm1::ClampToScreen() {
+    const ClampLimits limits = ClampLimitsFor(CurrentOrientation, ui::Screen.Width(), ui::Screen.Height());
+    SetLeft(ClampCoordinate(Left(), limits.scaleLeft));
+    SetTop(ClampCoordinate(Top(), limits.scaleTop));
+    Form2->SetLeft(ClampCoordinate(Form2->Left(), limits.sliderLeft));
+    Form2->SetTop(ClampCoordinate(Form2->Top(), limits.sliderTop));
+}
+
+void TForm1::FormKeyDown(ui::Word& key, ui::ShiftState shift) { HandleMoveKeys(key, shift); }
+
+namespace {
+
+// Moves one coordinate of a window by delta, then clamps both windows.
+enum class Coordinate { Left, Top };
+void MoveAndClamp(ui::Form& form, Coordinate which, int32_t delta) {
+    if (which == Coordinate::Left) {
+        form.SetLeft(form.Left() + delta);
+    } else {
+        form.SetTop(form.Top() + delta);
+    }
+    Form1->ClampToScreen();
+}
+
+void MoveByArrow(ui::Word key, ui::ShiftState shift) {
+    const ui::ShiftState modifiers = shift & ui::kModifierKeys;
+    if ((modifiers & ui::ssShift) != 0) return;
+    const bool sliderOnly = (modifiers & ui::ssAlt) != 0;
+    const int32_t step = (modifiers & ui::ssCtrl) != 0 ? FastStepPixels : 1;
+    const Orientation o = CurrentOrientation;
+    if (!IsOrientation(o)) return;
+
+    int32_t sign = 0;
+    bool alongX = false;
+    switch (key) {
+        case ui::VK_LEFT: sign = -1; alongX = true; break;
+        case ui::VK_RIGHT: sign = 1; alongX = true; break;
+        case ui::VK_UP: sign = -1; break;
+        case ui::VK_DOWN: sign = 1; break;
+        default: return;
+    }
+    const int32_t delta = sign * step;
+    const Coordinate coordinate = alongX ? Coordinate::Left : Coordinate::Top;
+    // Does the key run along the scale's axis or across it?
+    const bool alongAxis = alongX == IsHorizontal(o);
+    if (sliderOnly) {
+        if (alongAxis) MoveAndClamp(*Form2, coordinate, delta);
+        return;
+    }
+    MoveAndClamp(*Form1, coordinate, delta);
+    // Across the axis the slider follows the scale so it stays on the graduated edge.
+    if (!alongAxis) MoveAndClamp(*Form2, coordinate, delta);
+}
+
+void TurnByKeypad(ui::Word key) {
+    Orientation wanted = OrientationNone;
+    switch (key) {
+        case ui::VK_NUMPAD8: wanted = EdgeUp; break;
+        case ui::VK_NUMPAD2: wanted = EdgeDown; break;
+        case ui::VK_NUMPAD6: wanted = EdgeRight; break;
+        case ui::VK_NUMPAD4: wanted = EdgeLeft; break;
+        default: return;
+    }
+    if (CurrentOrientation == wanted) return;
+    CurrentOrientation = wanted;
+    Form1->ApplyOrientation();
+}
+
+}  // namespace
+
+void HandleMoveKeys(ui::Word key, ui::ShiftState shift) {
+    MoveByArrow(key, shift);
+    TurnByKeypad(key);
+    if (key == ui::VK_ESCAPE) Form1->N13.Click();
+}
+
+}  // namespace vemto

@@ -1,0 +1,37 @@
+// The slider's reading: its distance from the scale's zero, in pixels or centimetres, every tick.
+#include <cstdlib>
+
+#include "app/shared_state.h"
+#include "scale/Vemto.h"
+#include "settings/settings_file.h"
+#include "slider/Unit2.h"
+
+namespace vemto {
+
+ReadingBuffer ReadingText;
+
+void TForm2::UpdateReading() {
+    const bool pixels = Settings.Units == "0";
+
+    const int32_t dx = Left() - Form1->Left();
+    if (pixels) {
+        FormatPixels(dx, ReadingText);
+    } else {
+        const int32_t k = ParseInteger(Settings.Calibration).value;
+        FormatCentimetres(static_cast<int32_t>(static_cast<int64_t>(k) * dx), ReadingText);
+    }
+    Label1.SetCaption(ReadingText.View());
+
+    const int32_t dy = Top() - Form1->Top();
+    Label3.SetVisible(dy < 0 && Settings.Units == "1" && IsVertical(CurrentOrientation));
+    if (pixels) {
+        FormatPixels(dy, ReadingText);
+    } else {
+        const int32_t k = ParseInteger(Settings.Calibration).value;
+        const int64_t magnitude = dy < 0 ? -static_cast<int64_t>(dy) : dy;
+        FormatCentimetres(static_cast<int32_t>(static_cast<int64_t>(k) * magnitude), ReadingText);
+    }
+    Label2.SetCaption(ReadingText.View());
+}
+
+}  // namespace vemto

@@ -1,0 +1,46 @@
+#include "program_fixture.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "platform/application.h"
+
+namespace vemto::testing {
+
+ProgramFixture::ProgramFixture() {
+    std::random_device random;
+    folder_ = std::filesystem::temp_directory_path() / ("vemto-test-" + std::to_string(random()));
+    std::filesystem::create_directories(folder_);
+    Backend().SetExecutablePath((folder_ / "Vemto").string());
+}
+
+ProgramFixture::~ProgramFixture() {
+    std::error_code ignored;
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+void ProgramFixture::WriteSettings(const std::string& bytes) const {
+    std::ofstream out(SettingsPath(), std::ios::binary);
+    out << bytes;
+}
+
+std::optional<std::string> ProgramFixture::ReadSettings() const {
+    std::ifstream in(SettingsPath(), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ProgramFixture::Start() { RunProgram(); }
+
+void ProgramFixture::EndMessageLoop() { ui::Application->DestroyForms(); }
+
+std::string SettingsBytes(const std::string& s11, const std::string& s12, const std::string& s13,
+                          const std::string& s14, const std::string& s21, const std::string& s22,
+                          const std::string& s31, const std::string& s32) {
+    return "S11)" + s11 + "\r\nS12)" + s12 + "\r\nS13)" + s13 + "\r\nS14)" + s14 + "\r\nS21)" + s21 + "\r\nS22)" +
+           s22 + "\r\nS31)" + s31 + "\r\nS32)" + s32 + "\r\n";
+}
+
+}  // namespace vemto::testing
