@@ -84,6 +84,8 @@ void Form::Show() {
         SetTop(std::max((screen.height - Height()) / 2, 0));
     }
     SetVisible(true);
+    // Showing a window makes it the active window, as it does on the desktop the program was made for.
+    if (Peer() != nullptr) Peer()->Activate();
     if (!shownOnce_) {
         shownOnce_ = true;
         // Showing a window for the first time tells it its size, as every window system does.

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the program and the tests need, and nothing more.
+# Safe to run again: apt-get skips what is installed. Needs root (or sudo).
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config
+  qt6-base-dev libgl1-mesa-dev
+  libjpeg62-turbo-dev
+  libx11-dev libxext-dev libxtst-dev
+  libgtest-dev googletest libbenchmark-dev
+  # program: fonts standing in for the classic faces, with Cyrillic
+  fonts-dejavu-core fonts-liberation
+  # end-to-end tests and screenshots: a virtual X server, a tray host, X tools
+  xvfb xauth trayer x11-utils x11-xserver-utils imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
