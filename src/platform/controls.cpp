@@ -116,10 +116,18 @@ PageControl::PageControl(Control* parent, std::string name)
 void PageControl::SetActivePageIndex(int32_t index) {
     if (index == activePage_) return;
     activePage_ = index;
+    // Only the active page is shown, so only its controls can be seen or clicked.
+    for (Control* child : Children()) {
+        if (child->Kind() == ControlKind::TabSheet) {
+            child->SetVisible(static_cast<TabSheet*>(child)->PageIndex() == activePage_);
+        }
+    }
     Notify(Change::Page);
 }
 
-TabSheet::TabSheet(PageControl* parent, std::string name) : Control(ControlKind::TabSheet, parent, std::move(name)) {}
+TabSheet::TabSheet(PageControl* parent, std::string name) : Control(ControlKind::TabSheet, parent, std::move(name)) {
+    SetVisible(PageIndex() == parent->ActivePageIndex());
+}
 
 int32_t TabSheet::PageIndex() const {
     int32_t index = 0;
