@@ -1,11 +1,10 @@
 // Program entry: the native backend, the application object, the program, and the orderly end.
 #include "app/program.h"
 #include "platform/application.h"
-#include "platform/backend.h"
-#include "platform/qt/qt_backend.h"
+#include "platform/native_backend.h"
 
 int main(int argc, char** argv) {
-    std::unique_ptr<ui::Backend> backend = ui::qt::CreateBackend(argc, argv);
+    std::unique_ptr<ui::Backend> backend = ui::CreateNativeBackend(argc, argv);
     ui::SetCurrentBackend(backend.get());
     {
         ui::TApplication application;

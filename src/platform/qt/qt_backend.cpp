@@ -1,4 +1,4 @@
-#include "qt_backend.h"
+#include "platform/native_backend.h"
 
 #include <QAction>
 #include <QApplication>
@@ -286,6 +286,10 @@ void QtBackend::DeliverTrayMouse(intptr_t mouseMessage) {
     }, Qt::QueuedConnection);
 }
 
-std::unique_ptr<Backend> CreateBackend(int& argc, char** argv) { return std::make_unique<QtBackend>(argc, argv); }
-
 }  // namespace ui::qt
+
+namespace ui {
+
+std::unique_ptr<Backend> CreateNativeBackend(int& argc, char** argv) { return std::make_unique<qt::QtBackend>(argc, argv); }
+
+}  // namespace ui
