@@ -1,0 +1,66 @@
+// The native Windows backend, written on the Win32 API: real framed windows shaped by regions, GDI
+// painting, the shell's tray icon and document opener, the screen's device context.
+#pragma once
+
+#include "win32_internal.h"
+
+namespace ui::win32 {
+
+// Timers asked for 1 ms are serviced at the system's minimum timer period (USER_TIMER_MINIMUM,
+// 10 ms; in practice the system tick of about 15 ms), which keeps the magnifiers as live as the
+// display and two windows ticking all day cheap.
+inline constexpr UINT kMinimumTimerPeriodMs = USER_TIMER_MINIMUM;
+
+class Win32Backend final : public Backend {
+public:
+    Win32Backend();
+    ~Win32Backend() override;
+
+    std::unique_ptr<FormPeer> CreateFormPeer(Form& form) override;
+    std::unique_ptr<ControlPeer> CreateControlPeer(Control& control) override;
+    std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
+    void PopupMenu(ui::PopupMenu& menu, Point at) override;
+    Size ScreenSize() override;
+    Point CursorPos() override;
+    Size MeasureText(const Font& font, std::string_view text) override;
+    void RunMessageLoop() override;
+    void QuitMessageLoop() override;
+    void SetApplicationTitle(const std::string& title) override;
+    void SetApplicationIcon(const Bitmap& icon) override;
+    void HideTaskbarWindow() override;
+    void ShowMessage(const std::string& caption, const std::string& text) override;
+    bool OpenDocument(const std::string& target, bool isLink) override;
+    OSVERSIONINFO Version() override;
+    std::string ExecutablePath() override;
+    FileSystem& Files() override { return *files_; }
+    std::unique_ptr<ScreenContext> OpenScreen() override;
+    bool TrayAdd(const NOTIFYICONDATA& data) override;
+    bool TrayDelete(const NOTIFYICONDATA& data) override;
+
+    HINSTANCE Instance() const { return instance_; }
+    HWND ApplicationWindow() const { return appWindow_; }
+    HFONT FontFor(const Font& font);
+    HICON Icon() const { return icon_; }
+    void RegisterForm(Win32FormPeer& peer) { forms_.push_back(&peer); }
+    void UnregisterForm(Win32FormPeer& peer);
+    Win32FormPeer* PeerOf(HWND hwnd) const;
+    Win32FormPeer* PeerOf(const Form& form) const;
+    void FireTimer(UINT_PTR id);
+    UINT_PTR AddTimer(class Win32TimerPeer& timer);
+    void RemoveTimer(UINT_PTR id);
+
+private:
+    HINSTANCE instance_ = nullptr;
+    HWND appWindow_ = nullptr;
+    HICON icon_ = nullptr;
+    std::unique_ptr<FileSystem> files_;
+    std::vector<Win32FormPeer*> forms_;
+    std::map<std::string, HFONT> fonts_;
+    std::map<UINT_PTR, class Win32TimerPeer*> timers_;
+    UINT_PTR nextTimerId_ = 1;
+    bool trayPresent_ = false;
+    NOTIFYICONDATA trayData_;
+    bool quit_ = false;
+};
+
+}  // namespace ui::win32

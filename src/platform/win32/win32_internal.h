@@ -1,0 +1,140 @@
+// Shared between the Win32 backend's files; never included above src/platform/win32.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The layer first: Windows' headers define macros with the names of some of the layer's own
+// constants and calls (SW_HIDE, NIM_ADD, VK_LEFT, ShellExecute...), which are undone right after.
+#include "platform/backend.h"
+#include "platform/control.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/input.h"
+#include "platform/system.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+// The values are the same on both sides; inside the backend the names mean the layer's constants.
+#undef SW_HIDE
+#undef SW_SHOWNORMAL
+#undef SW_RESTORE
+#undef NIM_ADD
+#undef NIM_DELETE
+#undef NIF_MESSAGE
+#undef NIF_ICON
+#undef NIF_TIP
+#undef WM_USER
+#undef WM_LBUTTONUP
+#undef WM_RBUTTONUP
+#undef SRCCOPY
+#undef VER_PLATFORM_WIN32_NT
+#undef VK_TAB
+#undef VK_RETURN
+#undef VK_ESCAPE
+#undef VK_SPACE
+#undef VK_LEFT
+#undef VK_UP
+#undef VK_RIGHT
+#undef VK_DOWN
+#undef VK_NUMPAD0
+#undef VK_NUMPAD2
+#undef VK_NUMPAD4
+#undef VK_NUMPAD6
+#undef VK_NUMPAD8
+#undef VK_NUMPAD9
+#undef OSVERSIONINFO
+#undef NOTIFYICONDATA
+#undef ShellExecute
+#undef GetVersionEx
+#undef Shell_NotifyIcon
+
+namespace ui::win32 {
+
+std::wstring Wide(std::string_view utf8);
+std::string Utf8(std::wstring_view wide);
+COLORREF ToColorRef(Color c);
+
+class Win32FormPeer;
+
+// A control's peer: drawn controls (labels, pictures, panels, frames, pages) have no window of their
+// own and are painted by their form; the dialog's interactive controls are native child windows of
+// the form.
+class Win32ControlPeer final : public ControlPeer {
+public:
+    explicit Win32ControlPeer(Control& control);
+    ~Win32ControlPeer() override;
+    void Changed(Change what) override;
+
+    Control& LayerControl() { return control_; }
+    bool IsNative() const;
+    HWND Handle() const { return hwnd_; }
+    // Creates the native child window once the form's window exists.
+    void Realize(HWND form, int id);
+    // Shown when the control and all its containers are visible.
+    void SyncVisibility();
+    // A notification from the native control (WM_COMMAND code, or the tab control's selection).
+    void HandleCommand(WORD code);
+    void HandleTabChange();
+
+private:
+    void ApplyGeometry();
+    void ApplyCaption();
+    void ApplyChecked();
+    void ApplyText();
+    void InvalidateForm();
+
+    Control& control_;
+    HWND hwnd_ = nullptr;
+    bool updating_ = false;
+};
+
+class Win32FormPeer final : public FormPeer {
+public:
+    explicit Win32FormPeer(Form& form);
+    ~Win32FormPeer() override;
+
+    void Changed(Change what) override;
+    void Repaint() override;
+    void DrawPixels(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) override;
+    void Activate() override;
+    bool HasKeyboardFocus() const override;
+    void FocusControl(Control& control) override;
+
+    Form& LayerForm() { return form_; }
+    HWND Handle() { return hwnd_; }
+    // The native window exists from the first time it is needed (shown, or named by the tray).
+    HWND EnsureNative();
+    LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void InvalidateControls() {
+        if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+
+private:
+    void ApplyGeometry();
+    void ApplyShape();
+    void Paint();
+    void RealizeChildren(Control& parent);
+    bool OurWindow(HWND hwnd) const;
+
+    Form& form_;
+    HWND hwnd_ = nullptr;
+    bool tracking_ = false;
+    int nextChildId_ = 100;
+    std::map<int, Win32ControlPeer*> children_;
+    std::vector<uint32_t> drawBuffer_;
+};
+
+class Win32Backend;
+Win32Backend& TheBackend();
+
+}  // namespace ui::win32
