@@ -1,0 +1,144 @@
+// Shared helpers for the end-to-end tests of the scale and slider windows: a settings file to start
+// from, the two windows' positions in the program's own coordinates, the outline of each
+// orientation as probe points, and opening a popup menu and waiting until it is ready for keys.
+//
+// Include after harness.h, and before <X11/Xlib.h> (this header needs no Xlib names).
+#pragma once
+
+#include "harness.h"
+
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace e2e::vemto {
+
+// The eight lines of Vemto.opt, CR LF each.
+struct Settings {
+  std::string restore = "0", fullLength = "0", sliderBound = "0", fastStep = "5";
+  std::string units = "0", calibration = "28", zeroLine = "0", sliderColor = "0";
+  std::string Bytes() const {
+    const std::string values[] = {restore, fullLength, sliderBound, fastStep, units, calibration, zeroLine, sliderColor};
+    const char* keys[] = {"S11", "S12", "S13", "S14", "S21", "S22", "S31", "S32"};
+    std::string out;
+    for (int i = 0; i < 8; ++i) out += std::string(keys[i]) + ")" + values[i] + "\r\n";
+    return out;
+  }
+};
+
+// Options that start the program from these settings.
+inline Program::Options StartWith(const Settings& settings) {
+  Program::Options o;
+  o.settings = settings.Bytes();
+  return o;
+}
+
+enum class Edge { Up = 1, Down = 2, Right = 3, Left = 4 };
+inline bool Horizontal(Edge e) { return e == Edge::Up || e == Edge::Down; }
+inline const char* Name(Edge e) {
+  switch (e) {
+    case Edge::Up: return "EdgeUp";
+    case Edge::Down: return "EdgeDown";
+    case Edge::Right: return "EdgeRight";
+    case Edge::Left: return "EdgeLeft";
+  }
+  return "?";
+}
+
+// Both windows' Left and Top as the program counts them (outer corner = client area - (4, 23)).
+struct Placement {
+  int scaleLeft = 0, scaleTop = 0, sliderLeft = 0, sliderTop = 0;
+  friend bool operator==(const Placement&, const Placement&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Placement& p) {
+    return os << "scale (" << p.scaleLeft << ", " << p.scaleTop << "), slider (" << p.sliderLeft << ", " << p.sliderTop
+              << ")";
+  }
+};
+
+// Client points that lie inside and outside the scale's outline in each orientation: the bar along
+// the graduated edge and the box beside the zero, against the places where the other orientations
+// have them.
+struct Probe {
+  int x, y;
+  bool inside;
+};
+inline std::vector<Probe> ScaleOutlineProbes(Edge e) {
+  switch (e) {
+    case Edge::Up: return {{300, 10, true}, {30, 100, true}, {300, 100, false}, {100, 60, false}};
+    case Edge::Down: return {{300, 100, true}, {30, 20, true}, {300, 10, false}, {100, 60, false}};
+    case Edge::Right: return {{100, 300, true}, {30, 30, true}, {30, 300, false}, {140, 300, false}};
+    case Edge::Left: return {{50, 300, true}, {120, 30, true}, {10, 300, false}, {120, 300, false}};
+  }
+  return {};
+}
+
+// The scale window's client size: 500 (or 1024) by 131 lying, 157 by 400 standing.
+inline Rect ScaleClientSize(Edge e, bool fullLength = false) {
+  if (Horizontal(e)) return {0, 0, fullLength ? 1024 : 500, 131};
+  return {0, 0, 157, 400};
+}
+
+class Windows {
+ public:
+  explicit Windows(XServer& x) : x_(x) {}
+
+  // Waits for both windows to be on the screen; false if they never come.
+  bool Find() {
+    scale = x_.WaitForMappedForm("Form1");
+    slider = x_.WaitForMappedForm("Form2");
+    return scale != kNoWindow && slider != kNoWindow;
+  }
+
+  Placement Read() {
+    const Geometry s = x_.GeometryOf(scale), t = x_.GeometryOf(slider);
+    return {ProgramLeft(s), ProgramTop(s), ProgramLeft(t), ProgramTop(t)};
+  }
+
+  // Whether the scale shows orientation e: its client size and its outline.
+  bool ShowsOrientation(Edge e, bool fullLength = false) {
+    const Geometry g = x_.GeometryOf(scale);
+    const Rect size = ScaleClientSize(e, fullLength);
+    if (g.width != size.width || g.height != size.height) return false;
+    for (const Probe& p : ScaleOutlineProbes(e))
+      if (x_.InShape(scale, p.x, p.y) != p.inside) return false;
+    return true;
+  }
+
+  // Waits until the windows stand at `want`; on timeout a failure shows where they are.
+  ::testing::AssertionResult WaitFor(const Placement& want, Duration timeout = kDefaultTimeout) {
+    Placement got;
+    if (WaitUntil([&] { return (got = Read()) == want; }, timeout)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "want " << want << ", got " << got;
+  }
+
+  // Waits until the scale shows orientation e and both windows stand at `want`.
+  ::testing::AssertionResult WaitForLayout(Edge e, const Placement& want, bool fullLength = false) {
+    Placement got;
+    bool shape = false;
+    if (WaitUntil([&] { return (shape = ShowsOrientation(e, fullLength)) && (got = Read()) == want; }))
+      return ::testing::AssertionSuccess();
+    const Geometry g = x_.GeometryOf(scale);
+    return ::testing::AssertionFailure() << Name(e) << ": outline " << (shape ? "right" : "wrong") << ", scale client "
+                                         << g.width << "x" << g.height << "; want " << want << ", got " << Read();
+  }
+
+  XWindow scale = kNoWindow;
+  XWindow slider = kNoWindow;
+
+ private:
+  XServer& x_;
+};
+
+}  // namespace e2e::vemto
+
+namespace e2e::vemto {
+
+// Runs `open` (a click that should open a popup menu) and waits until a new popup menu window is on
+// the screen and painted, so that keys sent next reach the menu. Returns it, or kNoWindow.
+XWindow OpenMenu(XServer& x, const std::function<void()>& open);
+
+// Sends `downs` presses of Down, then Return, to the open menu, and waits until it is gone.
+bool ChooseItem(XServer& x, XWindow menu, int downs);
+
+}  // namespace e2e::vemto
