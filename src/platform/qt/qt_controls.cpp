@@ -1,6 +1,9 @@
 // Peers of the controls: labels, pictures and panels are drawn by us, pixel for pixel; the dialog's
 // controls are Qt's own widgets, whose user changes are reported back to the layer.
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -8,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -25,6 +29,16 @@ MouseButton ToButton(Qt::MouseButton button) {
     if (button == Qt::RightButton) return MouseButton::mbRight;
     if (button == Qt::MiddleButton) return MouseButton::mbMiddle;
     return MouseButton::mbLeft;
+}
+
+// The stand-in faces are wider than the ones the designed sizes were made for: a text that would
+// overflow its control's designed width is drawn narrower instead of being cut off.
+QFont FitToWidth(QFont font, const QString& text, int width) {
+    const int advance = QFontMetrics(font).horizontalAdvance(text);
+    if (advance <= width || advance <= 0 || width <= 0) return font;
+    constexpr int kNarrowest = 70;  // per cent of the normal width
+    font.setStretch(std::max(kNarrowest, width * 100 / advance));
+    return font;
 }
 
 // Controls drawn by the program. Inside a top-level form the form routes the mouse (so the layer's
@@ -58,9 +72,10 @@ protected:
         auto& label = static_cast<Label&>(control_);
         QPainter painter(this);
         if (!label.Transparent()) painter.fillRect(rect(), ToQColor(label.BackgroundColor()));
-        painter.setFont(ToQFont(label.GetFont()));
+        const QString text = QString::fromStdString(label.Caption());
+        painter.setFont(FitToWidth(ToQFont(label.GetFont()), text, width()));
         painter.setPen(ToQColor(label.GetFont().FontColor));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(label.Caption()));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text);
     }
 };
 
@@ -138,8 +153,15 @@ public:
             }
             case ControlKind::Edit: {
                 auto* edit = new QLineEdit(parent);
-                QObject::connect(edit, &QLineEdit::textEdited, [&control](const QString& text) {
-                    static_cast<Edit&>(control).UserSetText(text.toStdString());
+                QObject::connect(edit, &QLineEdit::textEdited, [&control, edit](const QString& text) {
+                    auto& layerEdit = static_cast<Edit&>(control);
+                    layerEdit.UserSetText(text.toStdString());
+                    // The layer may keep less than was typed (MaxLength); show what it kept.
+                    const QString kept = QString::fromStdString(layerEdit.Text());
+                    if (kept != text) {
+                        QSignalBlocker block(edit);
+                        edit->setText(kept);
+                    }
                 });
                 widget_ = edit;
                 break;
@@ -163,7 +185,10 @@ public:
         }
         if (widget_ != nullptr) {
             widget_->setObjectName(QString::fromStdString(control.Name()));
-            widget_->show();
+            // Qt's own widgets take the control's font; the drawn ones use it when they paint.
+            if (!IsDrawn()) widget_->setFont(ToQFont(control.GetFont()));
+            // A page is shown and hidden by its page control alone.
+            if (control.Kind() != ControlKind::TabSheet) widget_->show();
         }
     }
 
@@ -180,6 +205,7 @@ public:
             case Change::Geometry:
                 if (control_.Kind() != ControlKind::TabSheet)
                     widget_->setGeometry(control_.Left(), control_.Top(), control_.Width(), control_.Height());
+                FitButtonText();
                 break;
             case Change::Visible:
                 if (control_.Kind() != ControlKind::TabSheet) widget_->setVisible(control_.Visible());
@@ -195,6 +221,7 @@ public:
                     widget_->update();
                 } else {
                     widget_->setFont(ToQFont(control_.GetFont()));
+                    FitButtonText();
                 }
                 break;
             case Change::Color:
@@ -236,6 +263,7 @@ private:
         const QString caption = QString::fromStdString(control_.Caption());
         if (auto* button = qobject_cast<QAbstractButton*>(widget_)) {
             button->setText(caption);
+            FitButtonText();
         } else if (auto* group = qobject_cast<QGroupBox*>(widget_)) {
             group->setTitle(caption);
         } else if (control_.Kind() == ControlKind::TabSheet) {
@@ -245,6 +273,22 @@ private:
         } else {
             widget_->update();
         }
+    }
+
+    // A button, check box or radio button whose caption would overflow its designed width.
+    void FitButtonText() {
+        auto* button = qobject_cast<QAbstractButton*>(widget_);
+        if (button == nullptr || button->text().isEmpty()) return;
+        const QFont normal = ToQFont(control_.GetFont());
+        button->setFont(normal);
+        // What the style adds around the text: the indicator, the margins, the bevel.
+        int around = button->sizeHint().width() - QFontMetrics(normal).horizontalAdvance(button->text());
+        if (qobject_cast<QPushButton*>(button) != nullptr) {
+            // A push button's hint has a minimum width of its own; count only its margins and frame.
+            const QStyle* style = button->style();
+            around = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin) + style->pixelMetric(QStyle::PM_DefaultFrameWidth));
+        }
+        button->setFont(FitToWidth(normal, button->text(), control_.Width() - around));
     }
 
     void ApplyChecked() {
