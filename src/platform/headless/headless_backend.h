@@ -84,6 +84,8 @@ public:
     Form* FocusWindow() const { return active_; }
     bool LoopQuit() const { return loopQuit_; }
     bool TaskbarHidden() const { return taskbarHidden_; }
+    // How many times the program has hidden its taskbar window (the desktop may show it again between).
+    int TaskbarHideCount() const { return taskbarHides_; }
     std::size_t TimerCount() const { return timers_.size(); }
     int PaintCount(const Form& form) const;
 
@@ -99,7 +101,10 @@ public:
     void QuitMessageLoop() override { loopQuit_ = true; }
     void SetApplicationTitle(const std::string&) override {}
     void SetApplicationIcon(const Bitmap&) override {}
-    void HideTaskbarWindow() override { taskbarHidden_ = true; }
+    void HideTaskbarWindow() override {
+        taskbarHidden_ = true;
+        ++taskbarHides_;
+    }
     void ShowMessage(const std::string& caption, const std::string& text) override;
     bool OpenDocument(const std::string& target, bool isLink) override;
     OSVERSIONINFO Version() override { return version_; }
@@ -138,6 +143,7 @@ private:
     Form* active_ = nullptr;
     bool loopQuit_ = false;
     bool taskbarHidden_ = false;
+    int taskbarHides_ = 0;
 };
 
 // Installs a fresh headless backend and application object for one test, and takes both down again
