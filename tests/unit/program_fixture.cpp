@@ -4,11 +4,17 @@
 #include <iterator>
 #include <random>
 
+#include "art/icon.h"
 #include "platform/application.h"
+#include "scale/shapes.h"
 
 namespace vemto::testing {
 
 ProgramFixture::ProgramFixture() {
+    // Every run of the program starts from the outlines as designed; a run on Windows XP adjusts the
+    // program-wide tables in place, which must not leak into the next test.
+    ScaleShapes = kDesignedScaleShapes;
+    SliderShapes = kDesignedSliderShapes;
     std::random_device random;
     folder_ = std::filesystem::temp_directory_path() / ("vemto-test-" + std::to_string(random()));
     std::filesystem::create_directories(folder_);
@@ -16,6 +22,8 @@ ProgramFixture::ProgramFixture() {
 }
 
 ProgramFixture::~ProgramFixture() {
+    ScaleShapes = kDesignedScaleShapes;
+    SliderShapes = kDesignedSliderShapes;
     std::error_code ignored;
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(folder_, ignored);
@@ -33,6 +41,19 @@ std::optional<std::string> ProgramFixture::ReadSettings() const {
 }
 
 void ProgramFixture::Start() { RunProgram(); }
+
+void ProgramFixture::CreateWindows() {
+    ResetSharedState();
+    ui::Application->Initialize();
+    ui::Application->SetTitle(kProductName);
+    ui::Application->SetIcon(MainIcon());
+    ui::Application->CreateForm(Form1);
+    ui::Application->CreateForm(Form2);
+    ui::Application->CreateForm(AboutBox);
+    ui::Application->CreateForm(Form3);
+}
+
+void ProgramFixture::RunMessageLoop() { ui::Application->Run(); }
 
 void ProgramFixture::EndMessageLoop() { ui::Application->DestroyForms(); }
 

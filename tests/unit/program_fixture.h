@@ -30,6 +30,10 @@ public:
 
     // Runs the program start: the four windows and the first layout.
     void Start();
+    // The same start in two halves, so a test can look at the windows as they are created, before
+    // the message loop shows the main window and its first resize lays them out.
+    void CreateWindows();
+    void RunMessageLoop();
     // What happens once the message loop has ended: the windows are destroyed, last created first.
     void EndMessageLoop();
     ui::headless::HeadlessBackend& Backend() { return session_.Backend(); }
