@@ -829,7 +829,8 @@ Program::Program(XServer& x, const Options& options) {
   // for a StatusNotifier host, and does not wait on accessibility services.
   std::vector<std::string> unset = {"DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
                                     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"};
-  std::vector<std::string> argv = {exe.string()};
+  std::vector<std::string> argv = options.launcher;
+  argv.push_back(exe.string());
   if (unprivileged_) {
     for (const auto& entry : fs::recursive_directory_iterator(folder_))
       if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");

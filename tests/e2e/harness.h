@@ -286,6 +286,8 @@ class Program {
     bool settingsWritable = true;            // Vemto.opt, if written (only binds when unprivileged)
     std::filesystem::path executable = VEMTO_EXECUTABLE;
     std::filesystem::path helpFolder = std::filesystem::path(VEMTO_SOURCE_DIR) / "help";
+    // Runs the copied executable through these words first (e.g. {"wine"} for the Windows build).
+    std::vector<std::string> launcher;
   };
   explicit Program(XServer& x);
   Program(XServer& x, const Options& options);

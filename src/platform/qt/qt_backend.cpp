@@ -211,7 +211,9 @@ void QtBackend::RunMessageLoop() {
 
 void QtBackend::QuitMessageLoop() {
     quitRequested_ = true;
-    QApplication::quit();
+    // exit(), not quit(): quit() first asks every window to close, and our windows leave that
+    // decision to the program, so quit() would be refused.
+    QApplication::exit(0);
 }
 
 void QtBackend::SetApplicationTitle(const std::string& title) {
