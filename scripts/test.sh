@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test (unit and end-to-end), printing
-# the CTest summary. The end-to-end tests start their own X servers; no display is needed.
+# Installs what is missing, builds everything and runs every test, printing the CTest summary:
+# the unit tests, the end-to-end tests of the Qt build, and the Windows build (cross-built with
+# mingw-w64) driven under Wine by the same end-to-end suite. The end-to-end tests start their own X
+# servers; no display is needed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VEMTO_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+"$root/scripts/setup-windows.sh"
+
+cmake -S "$root" -B "$build-windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build-windows" -j"$(nproc)"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVEMTO_WIN32_EXECUTABLE="$build-windows/Vemto.exe" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j2 "$@"
