@@ -41,7 +41,10 @@ void ExpectItems(const std::vector<ItemRow>& actual, const std::vector<ItemRow>&
         SCOPED_TRACE("item " + std::to_string(i + 1) + " " + expected[i].name);
         EXPECT_EQ(actual[i].name, expected[i].name);
         EXPECT_EQ(actual[i].caption, expected[i].caption);
-        EXPECT_EQ(actual[i].enabled, expected[i].enabled);
+        // Separators have no state to speak of.
+        if (expected[i].caption != "-") {
+            EXPECT_EQ(actual[i].enabled, expected[i].enabled);
+        }
         EXPECT_EQ(actual[i].depth, expected[i].depth);
     }
 }

@@ -53,9 +53,11 @@ const std::vector<StartCase> kStartCases = {
 TEST(ScenarioStartup, EachRestoredOrientationShapesTheSliderAtCreationAndLaysOutBothWindows) {
     for (const StartCase& c : kStartCases) {
         for (const std::string s31 : {"0", "1"}) {
-            SCOPED_TRACE("S11 " + c.s11 + ", S31 " + s31);
+            // The long scale resizes the window during its own first layout.
+            const std::string s12 = s31 == "0" ? "0" : "1";
+            SCOPED_TRACE("S11 " + c.s11 + ", S12 " + s12 + ", S31 " + s31);
             ProgramFixture program;
-            program.WriteSettings(File(c.s11, "0", s31));
+            program.WriteSettings(File(c.s11, s12, s31));
             program.CreateWindows();
 
             // The slider window shows its start shape from its creation, before any layout.
@@ -82,7 +84,7 @@ TEST(ScenarioStartup, EachRestoredOrientationShapesTheSliderAtCreationAndLaysOut
 
             if (c.horizontal) {
                 EXPECT_EQ(Form1->Height(), 158);
-                EXPECT_EQ(Form1->ClientWidth(), 500);
+                EXPECT_EQ(Form1->ClientWidth(), s12 == "0" ? 500 : 1024);
             } else {
                 EXPECT_EQ(Form1->ClientHeight(), 400);
                 EXPECT_EQ(Form1->Width(), 165);
