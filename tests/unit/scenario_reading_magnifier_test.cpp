@@ -113,6 +113,12 @@ TEST(ScenarioReading, AfterATurnTheNextTickShowsTheVerticalReadingAndTheHiddenOn
 
 // ---- magnifiers -----------------------------------------------------------------------------------
 
+// Releases the left button where the cursor is, over the scale window.
+void ReleaseAt(ui::headless::HeadlessBackend& backend) {
+    const ui::Point origin = Form1->ClientOrigin();
+    backend.MouseUp(*Form1, ui::MouseButton::mbLeft, ui::GetCursorPos().x - origin.x, ui::GetCursorPos().y - origin.y);
+}
+
 // A screen whose every pixel has a colour of its own.
 uint32_t PatternAt(int32_t x, int32_t y) { return (uint32_t(x) << 12) | uint32_t(y); }
 
@@ -207,6 +213,19 @@ TEST(ScenarioMagnifier, ViewsShowTheLiveScreenAndThePositionsBeforeTheTicksMove)
     EXPECT_EQ(Form1->Left(), 600 - 200 - 4);
     backend.Tick();
     EXPECT_TRUE(backend.Drawn(*Form1, 3, 40)->pixels == Enlarged(600 - 200 - 4 + 6, 400 - 20 - 23 + 20));
+
+    ReleaseAt(backend);
+
+    // The slider's tick too: its view first, then the drag, then the reading.
+    backend.MouseDown(*Form2, ui::MouseButton::mbLeft, 40, 60);
+    const int32_t sliderLeft = Form2->Left();
+    backend.SetCursorPos(ui::GetCursorPos().x + 50, ui::GetCursorPos().y);
+    backend.Tick();
+    EXPECT_TRUE(backend.Drawn(*Form2, 3, 50)->pixels == Enlarged(sliderLeft + 6, Form2->Top() + 30));
+    EXPECT_EQ(Form2->Left(), sliderLeft + 50);
+    EXPECT_EQ(Form2->Label1.Caption(), std::to_string(Form2->Left() - Form1->Left()));
+    backend.Tick();
+    EXPECT_TRUE(backend.Drawn(*Form2, 3, 50)->pixels == Enlarged(sliderLeft + 50 + 6, Form2->Top() + 30));
 
     // Hidden windows go on drawing.
     backend.KeyDown(*Form1, ui::VK_ESCAPE);

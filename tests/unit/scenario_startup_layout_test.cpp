@@ -152,6 +152,19 @@ TEST(ScenarioStartup, UnknownRestoredOrientationChoosesNoneAndTheLayoutOnlyRepai
     EXPECT_EQ(CurrentOrientation, OrientationNone);
     EXPECT_EQ(program.Backend().PaintCount(*Form2), paints + 3);
 
+    // The rectangular window can still be dragged; with no orientation the slider is not carried.
+    auto& backend = program.Backend();
+    backend.MouseDown(*Form1, ui::MouseButton::mbLeft, 100, 50);
+    backend.SetCursorPos(400, 300);
+    backend.Tick();
+    backend.MouseUp(*Form1, ui::MouseButton::mbLeft, 100, 50);
+    EXPECT_EQ(Form1->Left(), 400 - 100 - 4);
+    EXPECT_EQ(Form1->Top(), 300 - 50 - 23);
+    EXPECT_EQ(Form2->Left(), kSliderStartLeft);
+    EXPECT_EQ(Form2->Top(), kSliderStartTop);
+    Form1->SetLeft(kScaleStartLeft);
+    Form1->SetTop(kScaleStartTop);
+
     // A keypad key is the way out: the first real layout, from no orientation.
     program.Backend().KeyDown(*Form1, ui::VK_NUMPAD4);
     EXPECT_EQ(CurrentOrientation, EdgeLeft);
