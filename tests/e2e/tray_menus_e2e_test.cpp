@@ -108,12 +108,9 @@ TEST_F(TrayMenusE2e, CloseInTheTrayMenuWhileHiddenEndsTheProgram) {
   ExpectProgramEnded();
 }
 
-// Disabled: with the windows on the screen, Close leaves the process running with no window and no
-// tray icon. The Qt backend ends the loop with QApplication::quit(), which in Qt 6 first asks every
-// top-level window to close and gives up when one refuses; FormWidget::closeEvent refuses every
-// close (it ignores the event and hands the request to the form later), so the visible slider
-// window cancels the quit.
-TEST_F(TrayMenusE2e, DISABLED_CloseInEitherMenuWhileShownEndsTheProgram) {
+// With the windows on the screen, Close must still end the process: the windows leave closing to
+// the program, so a loop that asked them first would never end.
+TEST_F(TrayMenusE2e, CloseInEitherMenuWhileShownEndsTheProgram) {
   for (const bool tray : {true, false}) {
     SCOPED_TRACE(tray ? "tray menu" : "context menu");
     Start();
