@@ -120,7 +120,8 @@ QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
 
 QFont ToQFont(const Font& font) {
     // Stand-ins with Cyrillic for the faces the program names.
-    QFont q(font.Name == "Arial" ? QStringLiteral("Liberation Sans") : QStringLiteral("DejaVu Sans"));
+    // Liberation Sans keeps the metrics of the classic sans faces closely, Cyrillic included.
+    QFont q(QStringLiteral("Liberation Sans"));
     q.setPixelSize(std::max(font.Height, 1));
     q.setBold(font.Bold);
     q.setUnderline(font.Underline);
