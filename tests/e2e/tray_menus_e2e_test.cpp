@@ -61,20 +61,32 @@ class TrayMenusE2e : public E2eTest {
   int L = 0, T = 0;
 };
 
+// A menu paints after it maps: its picture counts once two looks in a row agree.
+Image SettledShot(XServer& x, XWindow menu) {
+  Image last = x.ScreenshotOf(menu);
+  WaitUntil([&] {
+    Image now = x.ScreenshotOf(menu);
+    const bool same = now == last;
+    last = std::move(now);
+    return same;
+  });
+  return last;
+}
+
 TEST_F(TrayMenusE2e, TrayMenuHidesAndShowsAndALeftClickOnTheIconBringsThemBack) {
   Start();
   const Placement shown = w->Read();
 
   XWindow menu = OpenTrayMenu();
   ASSERT_NE(menu, kNoWindow) << "no menu on a right click on the tray icon";
-  const Image menuWhileShown = x->ScreenshotOf(menu);
+  const Image menuWhileShown = SettledShot(*x, menu);
   ASSERT_TRUE(ChooseItem(*x, menu, kTrayHideShow));
   EXPECT_TRUE(WaitUntil([&] { return BothHidden(); })) << "Hide in the tray menu left a window on the screen";
 
   // Hidden, the same item reads differently and shows both windows where they were.
   menu = OpenTrayMenu();
   ASSERT_NE(menu, kNoWindow);
-  EXPECT_FALSE(x->ScreenshotOf(menu) == menuWhileShown) << "the hide/show item kept its caption";
+  EXPECT_FALSE(SettledShot(*x, menu) == menuWhileShown) << "the hide/show item kept its caption";
   ASSERT_TRUE(ChooseItem(*x, menu, kTrayHideShow));
   EXPECT_TRUE(WaitUntil([&] { return BothShown(); })) << "Show in the tray menu did not bring both windows back";
   EXPECT_TRUE(w->WaitFor(shown));
@@ -91,7 +103,8 @@ TEST_F(TrayMenusE2e, TrayMenuHidesAndShowsAndALeftClickOnTheIconBringsThemBack) 
   // After the left click the item reads "hide" again, and hides.
   menu = OpenTrayMenu();
   ASSERT_NE(menu, kNoWindow);
-  EXPECT_TRUE(x->ScreenshotOf(menu) == menuWhileShown) << "the hide/show item did not go back to its first caption";
+  EXPECT_TRUE(WaitUntil([&] { return x->ScreenshotOf(menu) == menuWhileShown; }))
+      << "the hide/show item did not go back to its first caption";
   ASSERT_TRUE(ChooseItem(*x, menu, kTrayHideShow));
   EXPECT_TRUE(WaitUntil([&] { return BothHidden(); }));
 }
