@@ -9,10 +9,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
+
+#include "art/about_picture.h"
 
 #ifdef VEMTO_WIN32_EXECUTABLE
 
@@ -304,6 +307,79 @@ TEST_F(WindowsBuild, CloseSavesTheSameFileAsTheQtBuild) {
     ASSERT_TRUE(vemto->ReadSettings().has_value());
     EXPECT_EQ(*vemto->ReadSettings(), *qt.ReadSettings());
     EXPECT_EQ(vemto->ReadSettings()->substr(0, 7), "S11)3\r\n");
+}
+
+// Opens the tray menu with a right click on the icon and chooses its n-th command with the keys
+// (separators are skipped by the keyboard).
+void ChooseTrayCommand(e2e::XServer& x, int downs) {
+    const std::vector<XWindow> before = x.AllWindows();
+    x.ClickTrayIcon(3);
+    // The menu takes the keyboard once it is up: a window that was not there before is shown.
+    const bool opened = e2e::WaitUntil([&] {
+        for (XWindow w : x.AllWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end() && x.Viewable(w)) return true;
+        return false;
+    }, 15s);
+    ASSERT_TRUE(opened) << "no menu on a right click on the tray icon";
+    for (int i = 0; i < downs; ++i) x.Key(XK_Down);
+    x.Key(XK_Return);
+}
+
+TEST_F(WindowsBuild, SettingsDialogAppliesAFullLengthScale) {
+    StartWindows();
+    const XWindow scale = WaitForScale();
+    ASSERT_NE(scale, kNoWindow);
+    ASSERT_NE(x->WaitForTrayIcon(kWineTimeout), kNoWindow);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return x->GeometryOf(scale).width == 508; }, kWineTimeout));
+
+    ChooseTrayCommand(*x, 1);  // "Настройка..."
+    const XWindow dialog = x->WaitForTitle("Настройка", 15s);
+    ASSERT_NE(dialog, kNoWindow) << "the settings dialog did not open";
+    // The framed dialog: its 354 x 264 client area sits inside equal side borders and the caption.
+    const Rect outer = x->GeometryOf(dialog);
+    const int border = (outer.width - 354) / 2;
+    const int clientX = outer.x + border;
+    const int clientY = outer.y + outer.height - 264 - border;
+    // "Разворачивать во всю длину горизонтальное основание" on the first page, then "Применить".
+    x->Click(clientX + 20 + 6, clientY + 91 + 8);
+    x->Click(clientX + 272 + 37, clientY + 232 + 12);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return x->GeometryOf(scale).width == 1024 + 8; }, 10s)) << "the scale did not grow";
+    EXPECT_TRUE(e2e::WaitUntil([&] {
+        const auto file = vemto->ReadSettings();
+        return file && file->substr(7, 7) == "S12)1\r\n";
+    }, 10s)) << "the file does not hold the full length";
+}
+
+TEST_F(WindowsBuild, AboutBoxShowsItsPictureCentredAndEscClosesIt) {
+    StartWindows();
+    ASSERT_NE(WaitForScale(), kNoWindow);
+    ASSERT_NE(x->WaitForTrayIcon(kWineTimeout), kNoWindow);
+    ChooseTrayCommand(*x, 3);  // "О программе..."
+    const XWindow box = x->WaitForTitle("О программе Вемто", 15s);
+    ASSERT_NE(box, kNoWindow) << "the About box did not open";
+    const Rect place = x->GeometryOf(box);
+    EXPECT_EQ(place.x, (1024 - 330) / 2);
+    EXPECT_EQ(place.y, (768 - 250) / 2);
+    EXPECT_EQ(place.width, 330);
+    EXPECT_EQ(place.height, 250);
+
+    // Above the text lines the box shows its picture exactly.
+    const ui::Bitmap picture = vemto::AboutPicture();
+    ASSERT_EQ(picture.Width(), 330);
+    int mismatches = 0;
+    const bool same = e2e::WaitUntil([&] {
+        const e2e::Image shot = x->Screenshot(place);
+        mismatches = 0;
+        for (int y = 0; y < 185; ++y)
+            for (int xx = 0; xx < 330; ++xx)
+                if (!(shot.At(xx, y) == e2e::RgbOf(picture.At(xx, y)))) ++mismatches;
+        return mismatches == 0;
+    }, 10s);
+    EXPECT_TRUE(same) << mismatches << " pixels differ from the picture";
+
+    x->Focus(box);
+    x->Key(XK_Escape);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !x->Viewable(box); }, 10s)) << "Esc did not close the box";
 }
 
 }  // namespace
