@@ -74,13 +74,7 @@ public:
                 SelectObject(memory_, previous_);
                 DeleteObject(bitmap_);
             }
-            BITMAPINFO info{};
-            info.bmiHeader.biSize = sizeof(info.bmiHeader);
-            info.bmiHeader.biWidth = width;
-            info.bmiHeader.biHeight = -height;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            info.bmiHeader.biCompression = BI_RGB;
+            BITMAPINFO info = TopDownBitmapInfo(width, height);
             bitmap_ = CreateDIBSection(screen_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
             if (bitmap_ == nullptr) return false;
             previous_ = SelectObject(memory_, bitmap_);

@@ -78,13 +78,7 @@ void PaintDrawn(HDC dc, Control& parent, Color parentColor) {
             case ControlKind::Image: {
                 const Bitmap& picture = static_cast<Image*>(child)->Picture();
                 if (picture.Empty()) break;
-                BITMAPINFO info{};
-                info.bmiHeader.biSize = sizeof(info.bmiHeader);
-                info.bmiHeader.biWidth = picture.Width();
-                info.bmiHeader.biHeight = -picture.Height();
-                info.bmiHeader.biPlanes = 1;
-                info.bmiHeader.biBitCount = 32;
-                info.bmiHeader.biCompression = BI_RGB;
+                BITMAPINFO info = TopDownBitmapInfo(picture.Width(), picture.Height());
                 // Unscaled from the top-left corner, clipped by the control.
                 const int w = std::min(picture.Width(), child->Width());
                 const int h = std::min(picture.Height(), child->Height());
@@ -290,13 +284,7 @@ void Win32FormPeer::Repaint() {
 
 void Win32FormPeer::DrawPixels(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) {
     if (hwnd_ == nullptr || !IsWindowVisible(hwnd_)) return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownBitmapInfo(width, height);
     HDC dc = ::GetDC(hwnd_);
     SetDIBitsToDevice(dc, x, y, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), pixels, &info, DIB_RGB_COLORS);
     ::ReleaseDC(hwnd_, dc);

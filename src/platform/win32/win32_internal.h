@@ -64,6 +64,18 @@ std::wstring Wide(std::string_view utf8);
 std::string Utf8(std::wstring_view wide);
 COLORREF ToColorRef(Color c);
 
+// A 32-bit DIB description, rows from the top, as our pixels are laid out (0x00RRGGBB).
+inline BITMAPINFO TopDownBitmapInfo(int32_t width, int32_t height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 class Win32FormPeer;
 
 // A control's peer: drawn controls (labels, pictures, panels, frames, pages) have no window of their
