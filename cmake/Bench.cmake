@@ -1,0 +1,18 @@
+# Benchmarks that need the real window system: the magnifier tick on a real X server, and the
+# whole-program measurement that runs the ruler under Xvfb and watches it from outside.
+if(VEMTO_BUILD_BENCH AND VEMTO_BUILD_QT)
+  find_package(benchmark QUIET)
+  find_library(VEMTO_XTST_LIBRARY Xtst)
+  if(benchmark_FOUND)
+    file(GLOB VEMTO_BENCH_X11_SOURCES CONFIGURE_DEPENDS bench/x11/*.cpp)
+    if(VEMTO_BENCH_X11_SOURCES)
+      add_executable(vemto_bench_x11 ${VEMTO_BENCH_X11_SOURCES})
+      target_link_libraries(vemto_bench_x11 PRIVATE vemto_core vemto_qt benchmark::benchmark X11::X11)
+    endif()
+  endif()
+  if(VEMTO_XTST_LIBRARY AND EXISTS ${CMAKE_SOURCE_DIR}/bench/whole/measure.cpp)
+    add_executable(vemto_measure bench/whole/measure.cpp)
+    target_link_libraries(vemto_measure PRIVATE vemto_core ${VEMTO_XTST_LIBRARY} X11::X11 X11::Xext)
+    add_dependencies(vemto_measure Vemto)
+  endif()
+endif()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them: the per-tick work on the in-memory backend and on a
+# real X server (Google Benchmark, medians of a few repetitions), then the whole program under Xvfb
+# measured from outside (a table of idle and drag CPU, refresh rate, start-up time and memory).
+# The numbers are only as quiet as the machine: run it when nothing else is building.
+#   VEMTO_BENCH_ROUNDS   rounds of the whole-program measurement (default 3; medians are printed)
+#   VEMTO_BENCH_DISPLAY  first X display number to try (default 60)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VEMTO_BENCH_BUILD_DIR:-$root/build-bench}"
+rounds="${VEMTO_BENCH_ROUNDS:-3}"
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" --target Vemto vemto_bench vemto_bench_x11 vemto_measure
+
+# A display number nobody uses.
+free_display() {
+  local n="${VEMTO_BENCH_DISPLAY:-60}"
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  echo "$n"
+}
+
+echo
+echo "== Per-tick work, in-memory backend (no window system) =="
+"$build/vemto_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>&1 | grep -v '^\*\*\*'
+
+echo
+echo "== Per-tick work on a real X server (Xvfb) =="
+display="$(free_display)"
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset -extension GLX >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
+(cd "$build" && DISPLAY=":$display" QT_QPA_PLATFORM=xcb ./vemto_bench_x11 --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>&1 | grep -v '^\*\*\*')
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
+trap - EXIT
+
+echo
+echo "== Whole program =="
+"$build/vemto_measure" --exe "$build/Vemto" --help-dir "$root/help" --display "$(free_display)" --rounds "$rounds"
