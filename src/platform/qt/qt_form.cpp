@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWindow>
+#include <cstring>
+#include <vector>
 
 #include "platform/application.h"
 #include "qt_backend_impl.h"
@@ -19,28 +21,27 @@ namespace ui::qt {
 class ViewWidget final : public QWidget {
 public:
     ViewWidget(QWidget* parent, int32_t x, int32_t y, int32_t width, int32_t height)
-        : QWidget(parent), image_(width, height, QImage::Format_RGB32) {
+        : QWidget(parent), image_(width, height, QImage::Format_RGB32), shown_(std::size_t(width) * std::size_t(height), 0u) {
         setGeometry(x, y, width, height);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         image_.fill(Qt::black);
     }
-    // Copies the pixels in; false when they are what the view already shows.
+    // Copies the pixels in; false when they are what the view already shows. The magnifiers hand
+    // over the same picture tick after tick while the screen is still, so that case is one compare
+    // of the plain pixels kept beside the image.
     bool SetPixels(const uint32_t* pixels) {
-        bool changed = false;
+        const std::size_t bytes = shown_.size() * sizeof(uint32_t);
+        if (std::memcmp(shown_.data(), pixels, bytes) == 0) return false;
+        std::memcpy(shown_.data(), pixels, bytes);
         const int width = image_.width();
         for (int row = 0; row < image_.height(); ++row) {
             auto* line = reinterpret_cast<uint32_t*>(image_.scanLine(row));
-            for (int col = 0; col < width; ++col) {
-                const uint32_t value = pixels[row * width + col] | 0xFF000000u;
-                if (line[col] != value) {
-                    line[col] = value;
-                    changed = true;
-                }
-            }
+            const uint32_t* source = pixels + std::size_t(row) * std::size_t(width);
+            for (int col = 0; col < width; ++col) line[col] = source[col] | 0xFF000000u;
         }
-        return changed;
+        return true;
     }
 
 protected:
@@ -51,6 +52,7 @@ protected:
 
 private:
     QImage image_;
+    std::vector<uint32_t> shown_;  // the image's pixels as handed over (0x00RRGGBB)
 };
 
 namespace {
