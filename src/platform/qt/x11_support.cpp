@@ -1,13 +1,21 @@
 #include "x11_support.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <vector>
+
+// Xlib's internal header gives the request macros for the DAMAGE extension below; it also defines
+// min and max as macros, which the standard headers above must not see.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include <X11/Xlibint.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/damageproto.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-
-#include <vector>
+#undef min
+#undef max
 
 namespace ui::qt {
 
@@ -54,11 +62,111 @@ void X11Connection::SetSkipTaskbar(unsigned long window) {
 
 namespace {
 
+// The server's DAMAGE extension, spoken directly (a handful of requests and one event), so that the
+// screen reader learns where the screen changed without asking. Every drawing on the screen, in any
+// window, adds to the damage of the root window; the server sends an event when the bounding box of
+// what has changed since the last Subtract grows.
+class RootDamage {
+public:
+    RootDamage(Display* display, Window root) : display_(display) {
+        int firstError = 0;
+        if (!XQueryExtension(display_, DAMAGE_NAME, &opcode_, &firstEvent_, &firstError)) return;
+        Display* const dpy = display_;  // the name Xlib's request macros expect
+        LockDisplay(dpy);
+        xDamageQueryVersionReq* version;
+        GetReq(DamageQueryVersion, version);
+        version->reqType = uint8_t(opcode_);
+        version->damageReqType = X_DamageQueryVersion;
+        version->majorVersion = DAMAGE_MAJOR;
+        version->minorVersion = DAMAGE_MINOR;
+        xDamageQueryVersionReply reply;
+        const bool answered = _XReply(dpy, reinterpret_cast<xReply*>(&reply), 0, xTrue) != 0;
+        UnlockDisplay(dpy);
+        SyncHandle();
+        if (!answered || reply.majorVersion < 1) return;
+        XESetWireToEvent(display_, firstEvent_ + XDamageNotify, WireToEvent);
+        damage_ = XAllocID(display_);
+        LockDisplay(dpy);
+        xDamageCreateReq* create;
+        GetReq(DamageCreate, create);
+        create->reqType = uint8_t(opcode_);
+        create->damageReqType = X_DamageCreate;
+        create->damage = uint32_t(damage_);
+        create->drawable = uint32_t(root);
+        create->level = XDamageReportBoundingBox;
+        UnlockDisplay(dpy);
+        SyncHandle();
+        XSync(display_, False);
+    }
+    RootDamage(const RootDamage&) = delete;
+    RootDamage& operator=(const RootDamage&) = delete;
+
+    bool Valid() const { return damage_ != 0; }
+
+    // Calls changed(x, y, width, height) for each box the server reported since the last call, and
+    // starts the next round of reports. Never waits for the server.
+    template <class F>
+    void Collect(F changed) {
+        bool any = false;
+        XEvent event;
+        while (XCheckTypedEvent(display_, firstEvent_ + XDamageNotify, &event)) {
+            const short* box = event.xclient.data.s;
+            changed(box[0], box[1], box[2], box[3]);
+            any = true;
+        }
+        // What has changed is known now; the next change of the screen, wherever, reports again. The
+        // reads that follow this request see everything drawn before it.
+        if (any) Subtract();
+    }
+
+private:
+    void Subtract() {
+        Display* const dpy = display_;
+        LockDisplay(dpy);
+        xDamageSubtractReq* subtract;
+        GetReq(DamageSubtract, subtract);
+        subtract->reqType = uint8_t(opcode_);
+        subtract->damageReqType = X_DamageSubtract;
+        subtract->damage = uint32_t(damage_);
+        subtract->repair = 0;
+        subtract->parts = 0;
+        UnlockDisplay(dpy);
+        SyncHandle();
+    }
+
+    // Xlib drops events of extensions it does not know; this keeps the damaged box of ours.
+    static Bool WireToEvent(Display* display, XEvent* out, xEvent* wire) {
+        const auto* notify = reinterpret_cast<const xDamageNotifyEvent*>(wire);
+        out->xclient.type = notify->type & 0x7F;
+        out->xclient.serial = _XSetLastRequestRead(display, reinterpret_cast<xGenericReply*>(wire));
+        out->xclient.send_event = (notify->type & 0x80) != 0;
+        out->xclient.display = display;
+        out->xclient.window = notify->drawable;
+        out->xclient.format = 16;
+        out->xclient.data.s[0] = notify->area.x;
+        out->xclient.data.s[1] = notify->area.y;
+        out->xclient.data.s[2] = short(notify->area.width);
+        out->xclient.data.s[3] = short(notify->area.height);
+        return True;
+    }
+
+    Display* display_;
+    int opcode_ = 0;
+    int firstEvent_ = 0;
+    XID damage_ = 0;
+};
+
 // Reads rectangles of the root window. The shared-memory image of the last size asked for is kept,
 // so the magnifiers' steady 20 x 20 reads allocate nothing and copy the pixels only once.
+//
+// The last few rectangles read are kept with their pixels. While the server reports no change that
+// touches a kept rectangle, a read of it is answered from what was kept: the same pixels the server
+// would send, without a round trip to it. An idle screen thus costs the server nothing, however
+// often the magnifiers look. Should a change ever go unreported (a server that does not track some
+// kind of drawing), a kept picture is still read afresh after kMaximumKeptAge.
 class X11Screen final : public ScreenContext {
 public:
-    X11Screen(Display* display, Window root) : display_(display), root_(root) {
+    X11Screen(Display* display, Window root) : display_(display), root_(root), damage_(display, root) {
         int major = 0;
         int minor = 0;
         Bool pixmaps = False;
@@ -68,6 +176,60 @@ public:
 
     bool Read(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out) override {
         if (width <= 0 || height <= 0) return false;
+        if (!damage_.Valid()) return ReadFromServer(x, y, width, height, out);
+        damage_.Collect([this](int32_t dx, int32_t dy, int32_t dw, int32_t dh) {
+            for (Kept& kept : kept_)
+                if (kept.valid && Overlap(kept, dx, dy, dw, dh)) kept.valid = false;
+        });
+        const auto now = std::chrono::steady_clock::now();
+        Kept* slot = nullptr;
+        for (Kept& kept : kept_) {
+            if (kept.x == x && kept.y == y && kept.width == width && kept.height == height) {
+                slot = &kept;
+                break;
+            }
+        }
+        const std::size_t count = std::size_t(width) * std::size_t(height);
+        if (slot != nullptr && slot->valid && now - slot->readAt < kMaximumKeptAge) {
+            std::copy(slot->pixels.begin(), slot->pixels.begin() + std::ptrdiff_t(count), out);
+            slot->usedAt = now;
+            return true;
+        }
+        if (slot == nullptr) {
+            slot = &*std::min_element(kept_.begin(), kept_.end(),
+                                      [](const Kept& a, const Kept& b) { return a.usedAt < b.usedAt; });
+        }
+        slot->valid = false;
+        if (!ReadFromServer(x, y, width, height, out)) return false;
+        if (slot->pixels.size() < count) slot->pixels.resize(count);
+        std::copy(out, out + count, slot->pixels.begin());
+        slot->x = x;
+        slot->y = y;
+        slot->width = width;
+        slot->height = height;
+        slot->readAt = slot->usedAt = now;
+        slot->valid = true;
+        return true;
+    }
+
+private:
+    // A picture that has not changed for this long is read again anyway: short enough that an
+    // unreported change would hardly be seen, long enough that an idle screen costs next to nothing.
+    static constexpr std::chrono::milliseconds kMaximumKeptAge{500};
+
+    struct Kept {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        bool valid = false;
+        std::chrono::steady_clock::time_point readAt;
+        std::chrono::steady_clock::time_point usedAt;
+        std::vector<uint32_t> pixels;
+    };
+
+    static bool Overlap(const Kept& k, int32_t x, int32_t y, int32_t width, int32_t height) {
+        return x < k.x + k.width && k.x < x + width && y < k.y + k.height && k.y < y + height;
+    }
+
+    bool ReadFromServer(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out) {
         if (useShm_ && EnsureImage(width, height)) {
             if (XShmGetImage(display_, root_, image_, x, y, AllPlanes)) {
                 CopyOut(image_, out);
@@ -81,7 +243,6 @@ public:
         return true;
     }
 
-private:
     bool EnsureImage(int32_t width, int32_t height) {
         if (image_ != nullptr && image_->width == width && image_->height == height) return true;
         FreeImage();
@@ -151,6 +312,9 @@ private:
 
     Display* display_;
     Window root_;
+    RootDamage damage_;
+    // Two magnifiers, and room for a window that has just moved.
+    std::array<Kept, 4> kept_{};
     bool useShm_ = false;
     bool attached_ = false;
     XImage* image_ = nullptr;
