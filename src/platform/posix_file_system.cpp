@@ -147,14 +147,21 @@ bool PosixFileSystem::CanWrite(const std::string& path) {
     if (::stat(path.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode) || IsReadOnly(info)) return false;
         // Opened without O_TRUNC and closed unwritten: the file keeps its bytes and its times.
+        // A file that opens for writing can be written, in its folder's new file or in place.
         FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-        if (!file.valid()) return false;
-    } else if (errno != ENOENT) {
-        return false;
+        return file.valid();
     }
-    // The write replaces the file through a new file in the same folder.
+    if (errno != ENOENT) return false;
+    // A new file needs a folder that takes one.
     return FolderTakesNewFile(path);
 }
+
+namespace {
+bool WriteInPlace(const std::string& path, std::string_view bytes) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+    return file.valid() && WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.Close();
+}
+}  // namespace
 
 bool PosixFileSystem::WriteFileAtomically(const std::string& path, std::string_view bytes) {
     struct stat info {};
@@ -163,7 +170,11 @@ bool PosixFileSystem::WriteFileAtomically(const std::string& path, std::string_v
     if (exists && (!S_ISREG(info.st_mode) || IsReadOnly(info))) return false;
 
     TempFile temp(path);
-    if (!temp.created()) return false;
+    if (!temp.created()) {
+        // A folder that takes no new file (read-only) may still hold a writable settings file:
+        // then the file is rewritten in place, the one case where the write cannot be atomic.
+        return exists && WriteInPlace(path, bytes);
+    }
     if (!WriteAll(temp.fd(), bytes)) return false;
     const mode_t mode = exists ? (info.st_mode & kPermissionBits) : ModeForNewFile();
     if (::fchmod(temp.fd(), mode) != 0) return false;
