@@ -218,8 +218,8 @@ void QtBackend::QuitMessageLoop() {
 }
 
 void QtBackend::SetApplicationTitle(const std::string& title) {
+    // Only the name: a display name would be appended to every window's caption.
     QApplication::setApplicationName(QString::fromStdString(title));
-    QApplication::setApplicationDisplayName(QString::fromStdString(title));
 }
 
 void QtBackend::SetApplicationIcon(const Bitmap& icon) {
