@@ -297,7 +297,8 @@ void Win32FormPeer::Activate() {
     ::SetForegroundWindow(hwnd_);
 }
 
-bool Win32FormPeer::HasKeyboardFocus() const { return hwnd_ != nullptr && GetFocus() == hwnd_; }
+// A hidden window takes no keys, whatever the focus record still says about it.
+bool Win32FormPeer::HasKeyboardFocus() const { return hwnd_ != nullptr && IsWindowVisible(hwnd_) && GetFocus() == hwnd_; }
 
 void Win32FormPeer::FocusControl(Control& control) {
     if (auto* peer = dynamic_cast<Win32ControlPeer*>(control.Peer())) {
