@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <map>
 #include <filesystem>
 
 #include "platform/application.h"
@@ -45,25 +46,64 @@ void PrepareEnvironment() {
     qunsetenv("QT_USE_PHYSICAL_DPI");
 }
 
+// Timers of the same period share one Qt timer and fire one after another, in the order they were
+// made: the two windows' all-day ticks then wake the program once per period instead of twice.
+class TimerGroups {
+public:
+    void Join(Timer& timer, int period) {
+        Group& group = groups_[period];
+        if (!group.qtimer) {
+            group.qtimer = std::make_unique<QTimer>();
+            group.qtimer->setTimerType(Qt::PreciseTimer);
+            group.qtimer->setInterval(period);
+            Group* g = &group;
+            QObject::connect(g->qtimer.get(), &QTimer::timeout, [g] {
+                // A tick may stop a timer of the group; walk a copy.
+                const std::vector<Timer*> members = g->members;
+                for (Timer* member : members) {
+                    if (std::find(g->members.begin(), g->members.end(), member) != g->members.end()) member->Fire();
+                }
+            });
+        }
+        if (std::find(group.members.begin(), group.members.end(), &timer) == group.members.end()) {
+            group.members.push_back(&timer);
+        }
+        if (!group.qtimer->isActive()) group.qtimer->start();
+    }
+    void Leave(Timer& timer) {
+        for (auto& [period, group] : groups_) {
+            group.members.erase(std::remove(group.members.begin(), group.members.end(), &timer), group.members.end());
+            if (group.members.empty() && group.qtimer) group.qtimer->stop();
+        }
+    }
+
+    // The Qt timers go before the application object does.
+    void Clear() { groups_.clear(); }
+
+private:
+    struct Group {
+        std::unique_ptr<QTimer> qtimer;
+        std::vector<Timer*> members;
+    };
+    std::map<int, Group> groups_;
+};
+
+TimerGroups& Groups() {
+    static TimerGroups groups;
+    return groups;
+}
+
 class QtTimerPeer final : public TimerPeer {
 public:
-    explicit QtTimerPeer(Timer& timer) : timer_(timer) {
-        qtimer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&qtimer_, &QTimer::timeout, [this] { timer_.Fire(); });
-        Changed();
-    }
+    explicit QtTimerPeer(Timer& timer) : timer_(timer) { Changed(); }
+    ~QtTimerPeer() override { Groups().Leave(timer_); }
     void Changed() override {
-        qtimer_.setInterval(std::max<int>(int(timer_.Interval()), kMinimumTimerPeriodMs));
-        if (timer_.Enabled()) {
-            if (!qtimer_.isActive()) qtimer_.start();
-        } else {
-            qtimer_.stop();
-        }
+        Groups().Leave(timer_);
+        if (timer_.Enabled()) Groups().Join(timer_, std::max<int>(int(timer_.Interval()), kMinimumTimerPeriodMs));
     }
 
 private:
     Timer& timer_;
-    QTimer qtimer_;
 };
 
 // The tray icon reports the button's release, as the shell's tray messages do, not Qt's press.
@@ -154,6 +194,7 @@ QtBackend::QtBackend(int& argc, char** argv) {
 }
 
 QtBackend::~QtBackend() {
+    Groups().Clear();
     tray_.reset();
     if (trayFilter_) qApp->removeEventFilter(trayFilter_.get());
     trayFilter_.reset();
