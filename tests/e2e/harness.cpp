@@ -212,22 +212,22 @@ std::vector<std::string> Environment(const std::vector<std::string>& set, const 
   return out;
 }
 
-Process::Process(const Spec& spec) {
-  if (spec.argv.empty()) throw std::invalid_argument("Process: empty argv");
+Process::Process(const Command& command) {
+  if (command.argv.empty()) throw std::invalid_argument("Process: empty argv");
   auto openOut = [](const fs::path& p) {
     const int fd = open(p.empty() ? "/dev/null" : p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("cannot open " + p.string() + ": " + std::strerror(errno));
     return fd;
   };
   const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const int out = openOut(spec.stdoutPath);
-  const int err = openOut(spec.stderrPath);
+  const int out = openOut(command.stdoutPath);
+  const int err = openOut(command.stderrPath);
 
   // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
   std::vector<char*> argv, envp;
-  for (const auto& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : command.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  for (const auto& e : spec.env) envp.push_back(const_cast<char*>(e.c_str()));
+  for (const auto& e : command.env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   const pid_t parent = getpid();
   int errPipe[2];  // the child reports a failed exec through this; it closes on a good exec
@@ -242,14 +242,14 @@ Process::Process(const Spec& spec) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    for (const auto& [from, to] : spec.passFds) {
+    for (const auto& [from, to] : command.passFds) {
       if (from == to) {
         fcntl(from, F_SETFD, 0);
       } else {
         dup2(from, to);
       }
     }
-    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) {
+    if (!command.cwd.empty() && chdir(command.cwd.c_str()) != 0) {
       const int e = errno;
       (void)!write(errPipe[1], &e, sizeof e);
       _exit(127);
@@ -268,7 +268,7 @@ Process::Process(const Spec& spec) {
   close(errPipe[0]);
   if (n == sizeof childErrno) {
     Wait(2000ms);
-    throw std::runtime_error("cannot start " + spec.argv[0] + ": " + std::strerror(childErrno));
+    throw std::runtime_error("cannot start " + command.argv[0] + ": " + std::strerror(childErrno));
   }
 }
 
@@ -313,7 +313,7 @@ XServer::XServer(const Options& options) {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
   try {
-    xvfb_ = std::make_unique<Process>(Process::Spec{
+    xvfb_ = std::make_unique<Process>(Process::Command{
         .argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "-extension", "GLX"},
         .env = Environment({}),
         .cwd = {},
@@ -348,7 +348,7 @@ XServer::XServer(const Options& options) {
 }
 
 void XServer::StartTray(Duration timeout) {
-  trayer_ = std::make_unique<Process>(Process::Spec{
+  trayer_ = std::make_unique<Process>(Process::Command{
       .argv = {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
                "--transparent", "false", "--tint", "0x808080", "--SetDockType", "true"},
       .env = Environment({"DISPLAY=" + name_}, {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}),
@@ -843,7 +843,7 @@ Program::Program(XServer& x, const Options& options) {
   if (!options.folderWritable) SetFolderWritable(false);
   if (!options.settingsWritable && options.settings) SetSettingsWritable(false);
 
-  process_ = std::make_unique<Process>(Process::Spec{
+  process_ = std::make_unique<Process>(Process::Command{
       .argv = argv,
       .env = Environment(set, unset),
       .cwd = folder_,

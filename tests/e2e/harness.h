@@ -117,7 +117,7 @@ class Image {
 // A child process with its stdout/stderr sent to files (or /dev/null); killed and reaped on destruction.
 class Process {
  public:
-  struct Spec {
+  struct Command {
     std::vector<std::string> argv;
     std::vector<std::string> env;            // full environment, "NAME=value"
     std::filesystem::path cwd;               // empty: inherit
@@ -125,7 +125,7 @@ class Process {
     std::filesystem::path stderrPath;        // empty: /dev/null
     std::vector<std::pair<int, int>> passFds;  // (our fd, fd number in the child)
   };
-  explicit Process(const Spec& spec);        // throws std::runtime_error if it cannot be started
+  explicit Process(const Command& command);        // throws std::runtime_error if it cannot be started
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;

@@ -363,7 +363,7 @@ TEST_F(StartupE2e, ADirectoryNamedLikeTheSettingsFileIsLeftAlone) {
   fs::create_directory(vemto->settingsPath());
   fs::create_directory(vemto->settingsPath() / "inside");
   // Starting again in the same folder is what the fixture cannot do; run the copy there by hand.
-  Process::Spec secondRun{
+  Process::Command secondRun{
       .argv = {(folder / "Vemto").string()},
       .env = Environment({"DISPLAY=" + x->name(), "QT_QPA_PLATFORM=xcb"},
                          {"DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR"}),
