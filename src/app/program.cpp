@@ -10,7 +10,7 @@
 
 namespace vemto {
 
-void RunProgram() {
+void CreateProgramWindows() {
     ResetSharedState();
     ui::Application->Initialize();
     ui::Application->SetTitle(kProductName);
@@ -19,6 +19,10 @@ void RunProgram() {
     ui::Application->CreateForm(Form2);
     ui::Application->CreateForm(AboutBox);
     ui::Application->CreateForm(Form3);
+}
+
+void RunProgram() {
+    CreateProgramWindows();
     ui::Application->Run();
 }
 

@@ -6,6 +6,10 @@ namespace vemto {
 // The product name as every window and the tray show it.
 inline constexpr const char* kProductName = "Вемто";
 
+// Sets the title and icon and creates the four windows in their order: scale, slider, About box,
+// settings dialog.
+void CreateProgramWindows();
+
 // Creates the four windows (scale, slider, About box, settings dialog) and runs the message loop.
 // The backend and the application object must be installed. On the headless backend the loop
 // returns at once with the main window shown, so tests carry on from there.

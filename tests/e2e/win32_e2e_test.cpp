@@ -1,6 +1,7 @@
 // The Windows build under Wine, on the same kind of private X server as the Qt build: it must show
 // the same client pixels, write the same settings file and answer the user the same way.
 #include "harness.h"
+#include "vemto_expect.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -79,20 +80,6 @@ e2e::Program::Options QtOptions(const std::string& settings) {
     e2e::Program::Options options;
     options.settings = settings;
     return options;
-}
-
-// Asks a window to close, as a window manager's close button does.
-void SendDelete(e2e::XServer& x, XWindow w) {
-    Display* d = x.display();
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w;
-    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &event);
-    XFlush(d);
 }
 
 // Rectangles (screen coordinates) whose pixels come from fonts, which the two systems draw with
@@ -321,7 +308,7 @@ TEST_F(WindowsBuild, CloseSavesTheSameFileAsTheQtBuild) {
     qtServer.KeypadDigit(6);
     const XWindow qtScale = qtServer.WaitForMappedForm("Form1", 10s);
     ASSERT_TRUE(e2e::WaitUntil([&] { return qtServer.GeometryOf(qtScale).height == 400; }, 10s));
-    SendDelete(qtServer, qtSlider);
+    e2e::expect::SendCloseRequest(qtServer, qtSlider);
     ASSERT_TRUE(qt.WaitForExit(10s).has_value());
 
     StartWindows(settings);
@@ -339,7 +326,7 @@ TEST_F(WindowsBuild, CloseSavesTheSameFileAsTheQtBuild) {
         turned = e2e::WaitUntil([&] { return x->GeometryOf(scale).height == 400 + 27; }, 4s);
     }
     ASSERT_TRUE(turned);
-    SendDelete(*x, slider);
+    e2e::expect::SendCloseRequest(*x, slider);
     ASSERT_TRUE(vemto->WaitForExit(kWineTimeout).has_value());
 
     ASSERT_TRUE(qt.ReadSettings().has_value());

@@ -42,16 +42,7 @@ std::optional<std::string> ProgramFixture::ReadSettings() const {
 
 void ProgramFixture::Start() { RunProgram(); }
 
-void ProgramFixture::CreateWindows() {
-    ResetSharedState();
-    ui::Application->Initialize();
-    ui::Application->SetTitle(kProductName);
-    ui::Application->SetIcon(MainIcon());
-    ui::Application->CreateForm(Form1);
-    ui::Application->CreateForm(Form2);
-    ui::Application->CreateForm(AboutBox);
-    ui::Application->CreateForm(Form3);
-}
+void ProgramFixture::CreateWindows() { CreateProgramWindows(); }
 
 void ProgramFixture::RunMessageLoop() { ui::Application->Run(); }
 
