@@ -191,6 +191,14 @@ QtBackend::QtBackend(int& argc, char** argv) {
         }
         if (Application != nullptr) Application->NotifyActiveForm(active);
     });
+    // A new screen size does not always uncover the windows; repaint them so the paint handlers see it.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QObject::connect(screen, &QScreen::geometryChanged, [this] {
+            for (QtFormPeer* peer : forms_) {
+                if (peer->LayerForm().Visible()) peer->Repaint();
+            }
+        });
+    }
 }
 
 QtBackend::~QtBackend() {
