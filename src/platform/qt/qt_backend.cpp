@@ -39,6 +39,8 @@ QtBackend* instance = nullptr;
 // also on a Wayland session through XWayland.
 void PrepareEnvironment() {
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // The plain Unix event loop wakes more cheaply than the GLib one; the ruler wakes all day.
+    qputenv("QT_NO_GLIB", "1");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
