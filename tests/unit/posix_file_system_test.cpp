@@ -3,6 +3,8 @@
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
+
+#include "temp_folder.h"
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -22,30 +24,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kOldBytes = "S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
 constexpr std::string_view kNewBytes = "S11)3\r\nS12)1\r\n";
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string name = (fs::temp_directory_path() / "vemto-fs-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = name;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-    const fs::path& path() const { return path_; }
-
-    std::set<std::string> Entries() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename().string());
-        return names;
-    }
-
-private:
-    fs::path path_;
-};
+using vemto::testing::TempFolder;
 
 void WriteBytes(const std::string& path, std::string_view bytes, mode_t mode = 0644) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

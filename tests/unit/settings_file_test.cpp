@@ -1,6 +1,8 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+
+#include "temp_folder.h"
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -48,22 +50,7 @@ std::string Lines(std::initializer_list<std::string_view> lines) {
     return text;
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string name = (fs::temp_directory_path() / "vemto-settings-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = name;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
+using vemto::testing::TempFolder;
 
 void WriteBytes(const std::string& path, std::string_view bytes, mode_t mode) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
