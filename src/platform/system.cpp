@@ -56,23 +56,6 @@ bool Shell_NotifyIcon(uint32_t message, const NOTIFYICONDATA& data) {
     return false;
 }
 
-namespace {
-// The magnifiers' case, 20 x 20 to 60 x 60: each source pixel becomes a kx x ky block. The same pixels
-// as StretchPixels gives for whole factors (x * sw / (kx * sw) is x / kx), without a division per pixel;
-// this runs on every tick of both windows.
-void EnlargeByWholeFactor(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, int32_t kx, int32_t ky) {
-    const std::size_t rowLength = std::size_t(sw) * std::size_t(kx);
-    for (int32_t y = 0; y < sh; ++y) {
-        const uint32_t* srcRow = src + std::size_t(y) * std::size_t(sw);
-        uint32_t* firstRow = dst + std::size_t(y) * std::size_t(ky) * rowLength;
-        uint32_t* out = firstRow;
-        for (int32_t x = 0; x < sw; ++x)
-            for (int32_t i = 0; i < kx; ++i) *out++ = srcRow[x];
-        for (int32_t i = 1; i < ky; ++i) std::copy(firstRow, firstRow + rowLength, firstRow + std::size_t(i) * rowLength);
-    }
-}
-}  // namespace
-
 ScreenDCHandle GetDC() { return CurrentBackend().OpenScreen(); }
 
 void ReleaseDC(ScreenDCHandle& context) { context.reset(); }
@@ -86,11 +69,7 @@ bool StretchBlt(Form& dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Scre
     if (patch.size() < std::size_t(sw) * std::size_t(sh)) patch.resize(std::size_t(sw) * std::size_t(sh));
     if (stretched.size() < std::size_t(dw) * std::size_t(dh)) stretched.resize(std::size_t(dw) * std::size_t(dh));
     if (!source->Read(sx, sy, sw, sh, patch.data())) return false;
-    if (dw % sw == 0 && dh % sh == 0) {
-        EnlargeByWholeFactor(patch.data(), sw, sh, stretched.data(), dw / sw, dh / sh);
-    } else {
-        StretchPixels(patch.data(), sw, sh, stretched.data(), dw, dh);
-    }
+    StretchPixels(patch.data(), sw, sh, stretched.data(), dw, dh);
     dest.Peer()->DrawPixels(dx, dy, dw, dh, stretched.data());
     return true;
 }
