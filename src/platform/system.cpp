@@ -1,6 +1,5 @@
 #include "system.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <vector>
 

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <random>
 
-#include "art/icon.h"
 #include "platform/application.h"
 #include "scale/shapes.h"
 
