@@ -29,6 +29,19 @@ void OnEndSignal(int) {
     errno = savedErrno;
 }
 
+// A write to a broken connection then fails with EPIPE instead of killing the program. A handler
+// rather than SIG_IGN: an ignored SIGPIPE would be inherited by the programs the shell opens for
+// links and help pages, a handler is reset for them.
+void OnBrokenPipe(int) {}
+
+void Install(int number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(number, &action, nullptr);
+}
+
 bool OpenSignalPipe() {
     if (signalPipe[0] >= 0) return true;
     return ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) == 0;
@@ -41,18 +54,14 @@ void RequestEnd() {
 }  // namespace
 
 EndRequestWatcher::EndRequestWatcher() {
-    std::signal(SIGPIPE, SIG_IGN);
+    Install(SIGPIPE, OnBrokenPipe);
     if (OpenSignalPipe()) {
         notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { DrainSignals(); });
         for (const int number : kEndSignals) {
             struct sigaction current {};
             if (::sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-            struct sigaction action {};
-            action.sa_handler = OnEndSignal;
-            sigemptyset(&action.sa_mask);
-            action.sa_flags = SA_RESTART;
-            ::sigaction(number, &action, nullptr);
+            Install(number, OnEndSignal);
         }
     }
     QCoreApplication::instance()->installEventFilter(this);

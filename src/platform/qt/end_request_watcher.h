@@ -7,8 +7,8 @@
 // the main window as the program's own Close command does. A signal that the program was started
 // with ignored (nohup, a background job) stays ignored.
 //
-// SIGPIPE is ignored: when the X connection breaks the toolkit ends the program through its own
-// error path, never by that signal.
+// SIGPIPE is caught and does nothing: when the X connection breaks the toolkit ends the program
+// through its own error path, never by that signal.
 #pragma once
 
 #include <QObject>
