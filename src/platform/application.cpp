@@ -51,6 +51,13 @@ void TApplication::Terminate() {
     CurrentBackend().QuitMessageLoop();
 }
 
+void TApplication::HandleEndRequest() {
+    if (terminated_) return;
+    if (mainForm_ != nullptr) mainForm_->Close();
+    // The program is ending whatever the close handler decided.
+    Terminate();
+}
+
 void TApplication::DestroyForms() {
     for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) (*it)->DoDestroy();
     while (!owned_.empty()) owned_.pop_back();

@@ -39,6 +39,10 @@ public:
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // The system asks the program to end (a termination signal, the end of the user's session): the
+    // main window closes as the program's own close command closes it, so its close handler saves;
+    // then the message loop ends. Backends call this from their event loop, never from a signal.
+    void HandleEndRequest();
     // Runs every form's OnDestroy (last created first) and frees the forms.
     void DestroyForms();
 

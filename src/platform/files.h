@@ -29,9 +29,13 @@ public:
     virtual bool CanWrite(const std::string& path) = 0;
 
     // Replaces the whole file with bytes, atomically: the new contents go to a temporary file beside
-    // it which is then renamed over it, so a failure leaves the old file whole. A read-only file is
-    // refused. True when the new contents are in place.
+    // it which is then renamed over it, so a failure leaves the old file whole. A read-only file, and
+    // a file that cannot be opened for writing, are refused. True when the new contents are in place.
     virtual bool WriteFileAtomically(const std::string& path, std::string_view bytes) = 0;
+
+    // Removes what a write to path that never finished (the program was killed during it) may have
+    // left beside the file. A file system whose writes leave nothing behind has nothing to do.
+    virtual void RemoveUnfinishedWrite(const std::string& /*path*/) {}
 
     // Whether a regular file exists at path.
     virtual bool FileExists(const std::string& path) = 0;

@@ -218,13 +218,24 @@ void Form::DispatchMouseMove(ShiftState shift, int32_t x, int32_t y) {
         local = Point{x - origin.x, y - origin.y};
     }
     if (hovered_ != nullptr && hovered_ != target) hovered_->HandleMouseLeave();
-    hovered_ = target;
+    SetHovered(target);
     target->HandleMouseMove(shift, local.x, local.y);
 }
 
 void Form::DispatchMouseLeave() {
     if (hovered_ != nullptr) hovered_->HandleMouseLeave();
-    hovered_ = nullptr;
+    SetHovered(nullptr);
+}
+
+Cursor Form::CursorShown() const {
+    if (hovered_ != nullptr && hovered_ != this && hovered_->GetCursor() != Cursor::crDefault) return hovered_->GetCursor();
+    return GetCursor();
+}
+
+void Form::SetHovered(Control* control) {
+    const Cursor before = CursorShown();
+    hovered_ = control;
+    if (CursorShown() != before) Notify(Change::Cursor);
 }
 
 void Form::HandleMovedByWindowSystem(int32_t left, int32_t top) {

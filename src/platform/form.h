@@ -109,6 +109,9 @@ public:
     void DispatchMouseLeave();
     // The control that would take a press at these client coordinates (the form itself if none).
     Control& ControlAt(int32_t x, int32_t y);
+    // The cursor the window shows now: that of the control under the mouse, or the window's own when
+    // that control asks for none (crDefault). Backends show this one.
+    Cursor CursorShown() const;
     // The window system moved the window (a drag of its own frame); no program event follows.
     void HandleMovedByWindowSystem(int32_t left, int32_t top);
 
@@ -117,6 +120,8 @@ protected:
 
 private:
     Control* RouteTarget(int32_t x, int32_t y, Point& local);
+    // The control under the mouse changed: the window shows that control's cursor.
+    void SetHovered(Control* control);
 
     BorderStyle borderStyle_ = BorderStyle::bsSizeable;
     FormStyle formStyle_ = FormStyle::fsNormal;

@@ -142,12 +142,18 @@ std::string SettingsFilePath(std::string_view executablePath) {
     return path;
 }
 
+std::string StoredSettingText(std::string_view value) {
+    const ParsedInteger parsed = ParseInteger(value);
+    if (parsed.valid) return std::string(value);
+    return std::to_string(parsed.value);
+}
+
 std::string FormatSettingsFile(const SettingsRecord& record) {
     std::string text;
     for (const FieldLayout& layout : kFields) {
         text += layout.key;
         text += ')';
-        text += record.*layout.field;
+        text += StoredSettingText(record.*layout.field);
         text += kLineBreak;
     }
     return text;
@@ -160,6 +166,9 @@ SettingsFile::SettingsFile(ui::FileSystem& files, std::string path,
 int64_t SettingsFile::SettingsFileSize() { return files_.EntrySize(path_); }
 
 void SettingsFile::LoadSettings(SettingsRecord& record) {
+    // A save that was cut short (the program killed during it) has left the old file whole; what it
+    // left beside the file goes now.
+    files_.RemoveUnfinishedWrite(path_);
     SetDefaultSettings(record);
 
     // Never more than an accepted file holds: a huge file fails the size test unread.

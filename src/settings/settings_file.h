@@ -66,7 +66,12 @@ std::string ProgramDirectory(std::string_view executablePath);
 // ProgramDirectory + separator + "Vemto.opt".
 std::string SettingsFilePath(std::string_view executablePath);
 
-// The eight lines of the file for record, CR LF after each.
+// The text the file keeps for a value: the value itself when the load will take it, else the number
+// the program has been using for it (ParseInteger's value: "0" for "a" or for nothing, "5" for "5a"),
+// so that the next start brings back what was in effect instead of repairing the file to defaults.
+std::string StoredSettingText(std::string_view value);
+
+// The eight lines of the file for record, CR LF after each, every value as StoredSettingText gives it.
 std::string FormatSettingsFile(const SettingsRecord& record);
 
 // The messages of the file work, exact.

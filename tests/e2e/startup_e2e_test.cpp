@@ -1,10 +1,13 @@
 // The real program starting, laying out its two windows, and ending, driven and read back through the
 // X server: the settings file it finds (or not) beside itself, the start orientation and length it
 // takes from it, the window shapes pixel by pixel, the tray icon, the repair messages, the save when
-// the slider window is closed, and the inputs that must not bring it down.
+// the slider window is closed or a termination signal comes, and the inputs that must not bring it
+// down.
 #include "harness.h"
 #include "vemto_expect.h"
 
+#include <X11/Xlib.h>
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <sys/wait.h>
@@ -17,18 +20,22 @@ using namespace expect;
 
 using StartupE2e = E2eTest;
 
-// The program ends normally (exit code 0) after a window manager's close of the slider window, and
-// takes its windows and its tray icon with it.
-void CloseSliderAndExpectTheEnd(XServer& x, Program& vemto) {
-  const XWindow slider = x.FindForm("Form2");
-  ASSERT_NE(slider, kNoWindow);
-  SendCloseRequest(x, slider);
+// The program ends normally (exit code 0) and takes its windows and its tray icon with it.
+void ExpectTheEnd(XServer& x, Program& vemto) {
   const auto status = vemto.WaitForExit();
-  ASSERT_TRUE(status.has_value()) << "the program still runs after its slider window was closed";
+  ASSERT_TRUE(status.has_value()) << "the program still runs";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
   EXPECT_TRUE(WaitUntil([&] { return x.TrayIcons().empty(); })) << "the tray icon stays after the end";
   EXPECT_EQ(x.FindForm("Form1"), kNoWindow);
   EXPECT_EQ(x.FindForm("Form2"), kNoWindow);
+}
+
+// The same end after a window manager's close of the slider window.
+void CloseSliderAndExpectTheEnd(XServer& x, Program& vemto) {
+  const XWindow slider = x.FindForm("Form2");
+  ASSERT_NE(slider, kNoWindow);
+  SendCloseRequest(x, slider);
+  ExpectTheEnd(x, vemto);
 }
 
 // No information box is up now.
@@ -180,6 +187,47 @@ TEST_F(StartupE2e, ClosingTheSliderWindowSavesTheOrientationShownThen) {
   Settings saved = s;
   saved.s11 = "4";
   EXPECT_EQ(vemto->ReadSettings(), SettingsBytes(saved));
+}
+
+// Logging out, a shutdown, Ctrl+C or a closed terminal end the program as its own Close does: the
+// close save, then exit code 0.
+TEST_F(StartupE2e, EndSignalsCloseTheProgramWithItsSave) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(::testing::Message() << "signal " << signal);
+    Settings s;
+    s.s11 = "1";
+    s.s13 = "1";
+    s.s22 = "31";
+    StartVemto(Start(SettingsBytes(s)));
+    Layout layout;
+    ASSERT_TRUE(WaitForLayout(*x, kEdgeUp, false, &layout));
+    ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
+    // Keypad 4 on the scale window turns the scale to EdgeLeft.
+    x->Focus(layout.scale);
+    x->KeypadDigit(4);
+    ASSERT_TRUE(WaitUntil([&] { return x->GeometryOf(layout.scale).height == ScaleClientHeight(kEdgeLeft); }))
+        << "keypad 4 did not turn the scale";
+    ASSERT_EQ(::kill(vemto->pid(), signal), 0);
+    ExpectTheEnd(*x, *vemto);
+    Settings saved = s;
+    saved.s11 = "4";
+    EXPECT_EQ(vemto->ReadSettings(), SettingsBytes(saved));
+  }
+}
+
+TEST_F(StartupE2e, ABrokenXConnectionNeverEndsTheProgramBySigpipe) {
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(::testing::Message() << "run " << run);
+    StartVemto(Start(kDefaultSettingsFile));
+    Layout layout;
+    ASSERT_TRUE(WaitForLayout(*x, kEdgeUp, false, &layout));
+    // The server drops the program's connection, as when the X server goes away under it.
+    XKillClient(x->display(), layout.scale);
+    x->Sync();
+    const std::optional<int> status = vemto->WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_FALSE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGPIPE) << "ended by SIGPIPE";
+  }
 }
 
 // --- Damaged settings ----------------------------------------------------------------------------

@@ -368,6 +368,32 @@ TEST(AboutBoxScenario, LinkColoursFollowTheMouse) {
     }
 }
 
+TEST(AboutBoxScenario, TheCursorIsTheHandOverEachLinkAndTheArrowElsewhere) {
+    RunningProgram run;
+    auto& backend = run.backend();
+    AboutBox->ShowBox();
+    const struct {
+        const char* name;
+        ui::Point at;
+        ui::Cursor cursor;
+    } steps[] = {
+        {"picture", kOnPicture, ui::Cursor::crDefault},
+        {"e-mail link", Inside(AboutBox->Label1), ui::Cursor::crHandPoint},
+        {"location line", Inside(AboutBox->Label7), ui::Cursor::crDefault},
+        {"web link", Inside(AboutBox->Label2), ui::Cursor::crHandPoint},
+        {"author line", Inside(AboutBox->Label4), ui::Cursor::crDefault},
+        {"web link again", Inside(AboutBox->Label2), ui::Cursor::crHandPoint},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        backend.MouseMove(*AboutBox, step.at.x, step.at.y);
+        EXPECT_EQ(AboutBox->CursorShown(), step.cursor);
+    }
+    // Leaving the box from a link: nothing under the mouse, the box's own cursor.
+    AboutBox->DispatchMouseLeave();
+    EXPECT_EQ(AboutBox->CursorShown(), ui::Cursor::crDefault);
+}
+
 TEST(AboutBoxScenario, LeftClickOpensTheLinkWhileItIsStillRed) {
     struct Row {
         const char* name;

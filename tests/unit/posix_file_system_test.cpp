@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/settings_file.h"
 #include "temp_folder.h"
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -185,6 +190,228 @@ TEST_F(PosixFileSystemTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadBytes(path), std::string(kOldBytes));
     EXPECT_EQ(folder_.Entries(), std::set<std::string>{"Vemto.opt"});
+}
+
+// ---- Links ----
+
+bool IsLink(const std::string& path) { return fs::is_symlink(fs::symlink_status(path)); }
+
+TEST_F(PosixFileSystemTest, ALinkIsWrittenThroughAndStaysALink) {
+    struct LinkCase {
+        const char* name;
+        bool targetExists;
+        bool relative;
+        bool linkToLink;
+    };
+    const LinkCase cases[] = {
+        {"link to a file elsewhere", true, false, false},
+        {"relative link", true, true, false},
+        {"link to a link to a file", true, false, true},
+        {"dangling link", false, false, false},
+        {"dangling relative link", false, true, false},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::create_directory(folder.path() / "program");
+        fs::create_directory(folder.path() / "dotfiles");
+        const std::string target = folder / "dotfiles/vemto.opt";
+        const std::string path = folder / "program/Vemto.opt";
+        if (c.targetExists) WriteBytes(target, kOldBytes, 0640);
+        const std::string linkText = c.relative ? "../dotfiles/vemto.opt" : target;
+        if (c.linkToLink) {
+            fs::create_symlink(linkText, folder / "dotfiles/middle");
+            fs::create_symlink(folder / "dotfiles/middle", path);
+        } else {
+            fs::create_symlink(linkText, path);
+        }
+
+        EXPECT_TRUE(files_.CanWrite(path));
+        ASSERT_TRUE(files_.WriteFileAtomically(path, kNewBytes));
+        EXPECT_TRUE(IsLink(path));
+        EXPECT_EQ(ReadBytes(target), std::string(kNewBytes));
+        EXPECT_EQ(ReadBytes(path), std::string(kNewBytes));
+        if (c.targetExists) { EXPECT_EQ(ModeOf(target), mode_t{0640}); }
+        // Nothing is left over beside the link or beside its target.
+        EXPECT_EQ(TempFolder::EntriesOf(folder.path() / "program"), std::set<std::string>{"Vemto.opt"});
+        std::set<std::string> besideTarget{"vemto.opt"};
+        if (c.linkToLink) besideTarget.insert("middle");
+        EXPECT_EQ(TempFolder::EntriesOf(folder.path() / "dotfiles"), besideTarget);
+    }
+}
+
+TEST_F(PosixFileSystemTest, ALinkLoopIsRefused) {
+    const std::string path = folder_ / "Vemto.opt";
+    fs::create_symlink(folder_ / "other", path);
+    fs::create_symlink(path, folder_ / "other");
+    EXPECT_FALSE(files_.CanWrite(path));
+    EXPECT_FALSE(files_.WriteFileAtomically(path, kNewBytes));
+    EXPECT_EQ(folder_.Entries(), (std::set<std::string>{"Vemto.opt", "other"}));
+}
+
+// ---- Another user's rights ----
+
+// Root may write anywhere, so what an ordinary user may not do is tried as one: as "nobody" when the
+// tests run as root, else as the user running them. The body runs in a child process and gives back
+// a small number for the parent to check.
+constexpr uid_t kNobody = 65534;
+
+bool RunningAsRoot() { return ::geteuid() == 0; }
+
+// The uid the body will run as.
+uid_t TheUser() { return RunningAsRoot() ? kNobody : ::geteuid(); }
+
+int RunAsTheUser(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (RunningAsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(100);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Gives the entry to the user the bodies run as (nothing to do when that is the one running the tests).
+void GiveToTheUser(const std::string& path) {
+    if (RunningAsRoot()) EXPECT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+}
+
+// Lets the user the bodies run as reach the test's folder.
+void OpenToTheUser(const TempFolder& folder) { ::chmod(folder.path().c_str(), 0755); }
+
+// The result bits of a body that tries the can-write test and a write.
+constexpr int kCanWrite = 1;
+constexpr int kWritten = 2;
+int TryCanWriteAndWrite(const std::string& path, std::string_view bytes) {
+    ui::PosixFileSystem files;
+    int result = files.CanWrite(path) ? kCanWrite : 0;
+    if (files.WriteFileAtomically(path, bytes)) result |= kWritten;
+    return result;
+}
+
+TEST_F(PosixFileSystemTest, AFileTheUserCannotOpenForWritingIsNeverReplaced) {
+    // The folder is the user's; the file in it is not theirs to write (root's own 0644 file, or for an
+    // ordinary user a file whose owner bits forbid writing though a group may write it).
+    OpenToTheUser(folder_);
+    const std::string folder = folder_ / "program";
+    fs::create_directory(folder);
+    GiveToTheUser(folder);
+    const std::string path = folder + "/Vemto.opt";
+    WriteBytes(path, kOldBytes, RunningAsRoot() ? 0644 : 0464);
+    const std::string link = folder + "/link.opt";
+    fs::create_symlink(path, link);
+
+    EXPECT_EQ(RunAsTheUser([&] { return TryCanWriteAndWrite(path, kNewBytes); }), 0);
+    EXPECT_EQ(RunAsTheUser([&] { return TryCanWriteAndWrite(link, kNewBytes); }), 0);
+    EXPECT_EQ(ReadBytes(path), std::string(kOldBytes));
+    EXPECT_FALSE(IsLink(path));
+    EXPECT_TRUE(IsLink(link));
+    EXPECT_EQ(TempFolder::EntriesOf(folder), (std::set<std::string>{"Vemto.opt", "link.opt"}));
+}
+
+TEST_F(PosixFileSystemTest, InAFolderThatTakesNoFileTheFileIsRewrittenInPlaceWholeOrNotAtAll) {
+    // 56 bytes: one-character calibration.
+    const std::string old56 = "S11)1\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)7\r\nS31)0\r\nS32)0\r\n";
+    const std::string new57 = "S11)3\r\nS12)1\r\nS13)1\r\nS14)9\r\nS21)1\r\nS22)40\r\nS31)1\r\nS32)2\r\n";
+    ASSERT_EQ(old56.size(), 56u);
+    ASSERT_EQ(new57.size(), 57u);
+    struct InPlaceCase {
+        const char* name;
+        std::string before;
+        std::string written;
+        rlim_t sizeLimit;  // 0: none
+        bool expectWritten;
+    };
+    const InPlaceCase cases[] = {
+        {"longer contents", old56, new57, 0, true},
+        {"shorter contents: cut to length", new57, old56, 0, true},
+        {"the write stops halfway: the old contents come back", old56, new57, 56, false},
+        {"a huge old file", std::string(100000, 'x'), new57, 0, true},
+    };
+    for (const InPlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        OpenToTheUser(root);
+        const std::string folder = root / "program";
+        fs::create_directory(folder);
+        const std::string path = folder + "/Vemto.opt";
+        WriteBytes(path, c.before, 0644);
+        GiveToTheUser(path);
+        // The folder takes no new file from the user: not theirs when running as root, read-only else.
+        ::chmod(folder.c_str(), 0555);
+
+        const int result = RunAsTheUser([&] {
+            if (c.sizeLimit != 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{c.sizeLimit, c.sizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            return TryCanWriteAndWrite(path, c.written);
+        });
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(result, kCanWrite | (c.expectWritten ? kWritten : 0));
+        EXPECT_EQ(ReadBytes(path), c.expectWritten ? c.written : c.before);
+        EXPECT_EQ(TempFolder::EntriesOf(folder), std::set<std::string>{"Vemto.opt"});
+    }
+}
+
+// ---- Kills during a save ----
+
+// A save killed while it writes its new contents: the size limit's signal ends the child in the
+// middle of writing the temporary file, as a kill would.
+void KillDuringASave(const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ui::PosixFileSystem files;
+        files.WriteFileAtomically(path, std::string(200, '7'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+}
+
+TEST_F(PosixFileSystemTest, KilledSavesLeaveTheOldFileAndNothingAfterTheNextStart) {
+    const std::string path = folder_ / "Vemto.opt";
+    WriteBytes(path, kOldBytes);
+    for (int kill = 0; kill < 3; ++kill) {
+        KillDuringASave(path);
+        EXPECT_EQ(ReadBytes(path), std::string(kOldBytes));
+        // However often it is killed, at most one file is left beside the settings.
+        EXPECT_LE(folder_.Entries().size(), 2u);
+    }
+    EXPECT_EQ(folder_.Entries().size(), 2u) << "the kill left nothing to clean up: the test shows nothing";
+
+    // The next start.
+    vemto::SettingsFile settings(files_, path, [](const std::string&) {});
+    vemto::SettingsRecord record;
+    settings.LoadSettings(record);
+    EXPECT_EQ(folder_.Entries(), std::set<std::string>{"Vemto.opt"});
+    EXPECT_EQ(ReadBytes(path), std::string(kOldBytes));
+    EXPECT_EQ(record.Calibration, "28");
+
+    // A write after a kill is not hindered by what the kill left.
+    KillDuringASave(path);
+    ASSERT_TRUE(files_.WriteFileAtomically(path, kNewBytes));
+    EXPECT_EQ(folder_.Entries(), std::set<std::string>{"Vemto.opt"});
+}
+
+TEST_F(PosixFileSystemTest, TheStartLeavesAnythingElseBesideTheFileAlone) {
+    const std::string path = folder_ / "Vemto.opt";
+    WriteBytes(path, kOldBytes);
+    WriteBytes(folder_ / "Vemto.opt.backup", kOldBytes);
+    fs::create_directory(folder_ / "Vemto.opt.tmp");
+    files_.RemoveUnfinishedWrite(path);
+    EXPECT_EQ(folder_.Entries(), (std::set<std::string>{"Vemto.opt", "Vemto.opt.backup", "Vemto.opt.tmp"}));
 }
 
 }  // namespace

@@ -332,15 +332,16 @@ TEST(ScenarioMenus, HelpPagesOpenFromTheWorkingFolderAndNothingWithoutIt) {
 
 // ---- the end ---------------------------------------------------------------------------------------
 
+// A termination signal or the end of the session (RequestEnd) closes the program the same way.
 TEST(ScenarioMenus, CloseFromEitherMenuOrTheSliderWindowEndsTheProgramAndSavesWhenRestoring) {
-    enum class How { ContextMenu, TrayMenu, SliderClosed };
+    enum class How { ContextMenu, TrayMenu, SliderClosed, EndRequest };
     struct SaveCase {
         std::string s11;
         bool saved;
         std::string s11Saved;  // the orientation shown at the end: EdgeLeft after the turn, or none
     };
     const SaveCase saves[] = {{"2", true, "4"}, {"0", false, ""}, {"7", true, "0"}};
-    for (const How how : {How::ContextMenu, How::TrayMenu, How::SliderClosed}) {
+    for (const How how : {How::ContextMenu, How::TrayMenu, How::SliderClosed, How::EndRequest}) {
         for (const SaveCase& s : saves) {
             SCOPED_TRACE("how " + std::to_string(int(how)) + ", S11 " + s.s11);
             ProgramFixture program;
@@ -362,6 +363,11 @@ TEST(ScenarioMenus, CloseFromEitherMenuOrTheSliderWindowEndsTheProgramAndSavesWh
                     EXPECT_FALSE(backend.Tray().present);
                     break;
                 case How::SliderClosed: Form2->Close(); break;
+                case How::EndRequest:
+                    backend.RequestEnd();
+                    // A second request while ending changes nothing.
+                    backend.RequestEnd();
+                    break;
             }
             EXPECT_TRUE(backend.LoopQuit());
             EXPECT_FALSE(Form1->Visible());

@@ -430,20 +430,26 @@ TEST_F(SettingsDialog, FullLengthWithAVerticalScaleShowsOnceTurnedHorizontal) {
 }
 
 TEST(SettingsDialogCases, EditFieldsAreStoredAsTypedOneBytePerCharacter) {
+    // The record keeps what was typed; the file keeps what the program makes of it, a value its own
+    // load takes back: the typed text when it is a valid integer, else the number read from it.
     const struct {
         const char* typedStep;
         std::string storedStep;
         int32_t stepPixels;
+        std::string fileStep;
         const char* typedCalibration;
         std::string storedCalibration;
+        std::string fileCalibration;
     } cases[] = {
-        {"", "", 0, "", ""},
-        {"9", "9", 9, "7", "7"},
-        {"0", "0", 0, "99", "99"},
-        {"a", "a", 0, "ab", "ab"},
-        {"12", "1", 1, "285", "28"},                  // the fields take one and two characters
-        {"ж", "\xE6", 0, "абв", "\xE0\xE1"},          // Cyrillic as one CP1251 byte each
-        {"-", "-", 0, " 5", " 5"},
+        {"", "", 0, "0", "", "", "0"},
+        {"9", "9", 9, "9", "7", "7", "7"},
+        {"0", "0", 0, "0", "99", "99", "99"},
+        {"a", "a", 0, "0", "ab", "ab", "0"},
+        {"12", "1", 1, "1", "285", "28", "28"},                   // the fields take one and two characters
+        {"ж", "\xE6", 0, "0", "абв", "\xE0\xE1", "0"},          // Cyrillic as one CP1251 byte each
+        {"-", "-", 0, "0", " 5", " 5", " 5"},
+        {"x", "x", 0, "0", "5a", "5a", "5"},
+        {"$", "$", 0, "0", "-4", "-4", "-4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typedStep);
@@ -457,7 +463,7 @@ TEST(SettingsDialogCases, EditFieldsAreStoredAsTypedOneBytePerCharacter) {
         EXPECT_EQ(Settings.FastStep, c.storedStep);
         EXPECT_EQ(FastStepPixels, c.stepPixels);
         EXPECT_EQ(Settings.Calibration, c.storedCalibration);
-        EXPECT_EQ(program.ReadSettings(), SettingsBytes("0", "0", "0", c.storedStep, "0", c.storedCalibration, "0", "0"));
+        EXPECT_EQ(program.ReadSettings(), SettingsBytes("0", "0", "0", c.fileStep, "0", c.fileCalibration, "0", "0"));
         // The next showing gives back what was typed.
         Form3->Button2.Click();
         Form1->N7Click();
@@ -472,7 +478,7 @@ TEST_F(SettingsDialog, EmptyFastStepMovesByNothingAtOnce) {
     Open();
     Form3->Edit2.UserSetText("");
     Form3->Button3.Click();
-    EXPECT_NE(File().find("\r\nS14)\r\nS21)"), std::string::npos);
+    EXPECT_NE(File().find("\r\nS14)0\r\nS21)"), std::string::npos);
     const ui::Rect slider = Form2->Bounds();
     Backend().KeyDown(*Form2, ui::VK_RIGHT, ui::ssCtrl | ui::ssAlt);  // the slider alone, fast
     EXPECT_EQ(Form2->Bounds(), slider);
@@ -483,31 +489,50 @@ TEST_F(SettingsDialog, EmptyFastStepMovesByNothingAtOnce) {
     EXPECT_EQ(Form2->Left(), slider.left + 9);
 }
 
-TEST(SettingsDialogCases, CalibrationAbIsStoredThenRepairedAtTheNextStart) {
-    std::string written;
-    {
-        ProgramFixture first;
-        first.WriteSettings(kDefaultFile);
-        first.Start();
-        Form1->N7Click();
-        Form3->Edit1.UserSetText("ab");
-        Form3->Button1.Click();
-        EXPECT_EQ(Settings.Calibration, "ab");
-        written = first.ReadSettings().value_or("");
-        first.EndMessageLoop();
+// Odd field contents once wiped every setting at the next start; now the next start takes the file as
+// written, without a message, with the other settings and the values that were in effect.
+TEST(SettingsDialogCases, OddFieldsAppliedComeBackAtTheNextStartWithEverythingElse) {
+    const struct {
+        const char* typedStep;
+        const char* typedCalibration;
+        std::string loadedStep;
+        std::string loadedCalibration;
+        int32_t stepPixels;
+    } cases[] = {
+        {"a", "", "0", "0", 0},
+        {"", "ab", "0", "0", 0},
+        {"7", "x", "7", "0", 7},
+        {"Ж", "Ж", "0", "0", 0},
+        {"4", "3z", "4", "3", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typedStep) + "|" + c.typedCalibration);
+        std::string written;
+        {
+            ProgramFixture first;
+            first.WriteSettings(kDefaultFile);
+            first.Start();
+            Form1->N7Click();
+            Form3->CheckBox2.UserToggle();
+            Form3->CheckBox3.UserToggle();
+            Form3->RadioButton2.SetChecked(true);
+            Form3->RadioButton4.SetChecked(true);
+            Form3->Panel5Click();
+            Form3->Edit2.UserSetText(c.typedStep);
+            Form3->Edit1.UserSetText(c.typedCalibration);
+            Form3->Button1.Click();
+            written = first.ReadSettings().value_or("");
+            first.EndMessageLoop();
+        }
+        ProgramFixture next;
+        next.WriteSettings(written);
+        next.Start();
+        EXPECT_TRUE(next.Backend().Messages().empty());
+        EXPECT_EQ(next.ReadSettings(), written);
+        EXPECT_EQ(Settings, (SettingsRecord{"0", "1", "1", c.loadedStep, "1", c.loadedCalibration, "1", "3"}));
+        EXPECT_EQ(FastStepPixels, c.stepPixels);
+        next.EndMessageLoop();
     }
-    EXPECT_EQ(written, SettingsBytes("0", "0", "0", "5", "0", "ab", "0", "0"));
-    EXPECT_EQ(written.size(), 57u);
-
-    ProgramFixture next;
-    next.WriteSettings(written);
-    next.Start();
-    EXPECT_EQ(next.Backend().Messages(),
-              std::vector<std::string>{"Файл настроек поврежден. Восстанавливаются настройки по умолчанию."});
-    EXPECT_EQ(next.ReadSettings(), kDefaultFile);
-    Form1->N7Click();
-    EXPECT_EQ(Form3->Edit1.Text(), "28");
-    next.EndMessageLoop();
 }
 
 // ---- The colour panels ----

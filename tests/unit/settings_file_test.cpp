@@ -242,13 +242,35 @@ protected:
     SettingsFile file_{files_, path_, [this](const std::string& text) { shown_.push_back(text); }};
 };
 
-TEST_F(SettingsFileSaveTest, ApplyWritesTheRecordByteForByte) {
-    files_.files[path_] = kDefaultFile;
-    // "\xC1" is CP1251 "Б": one byte in the file like any other character.
-    const SettingsRecord applied{"3", "1", "1", "", "1", "\xC1" "7", "1", "2"};
-    file_.SaveByApply(applied);
-    EXPECT_EQ(files_.files[path_], Lines({"S11)3", "S12)1", "S13)1", "S14)", "S21)1", "S22)\xC1" "7", "S31)1", "S32)2"}));
-    EXPECT_TRUE(shown_.empty());
+TEST_F(SettingsFileSaveTest, ApplyWritesTheRecordAsTheLoadWillTakeIt) {
+    struct ApplyCase {
+        const char* name;
+        SettingsRecord applied;
+        std::string file;
+    };
+    // "\xC1" is CP1251 "Б". Valid values go to the file as they are; the others as the number the
+    // program reads from them, which the load takes back.
+    const ApplyCase cases[] = {
+        {"valid values as they are", {"3", "1", "1", "9", "1", "-7", "1", "2"},
+         Lines({"S11)3", "S12)1", "S13)1", "S14)9", "S21)1", "S22)-7", "S31)1", "S32)2"})},
+        {"empty and non-digit values as their number", {"3", "1", "1", "", "1", "\xC1" "7", "1", "2"},
+         Lines({"S11)3", "S12)1", "S13)1", "S14)0", "S21)1", "S22)0", "S31)1", "S32)2"})},
+        {"digits before the first wrong character", {"0", "0", "0", "a", "0", "4+", "0", "0"},
+         Lines({"S11)0", "S12)0", "S13)0", "S14)0", "S21)0", "S22)4", "S31)0", "S32)0"})},
+    };
+    for (const ApplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        files_.files[path_] = kDefaultFile;
+        file_.SaveByApply(c.applied);
+        EXPECT_EQ(files_.files[path_], c.file);
+        EXPECT_TRUE(shown_.empty());
+
+        SettingsRecord loaded;
+        file_.LoadSettings(loaded);
+        EXPECT_TRUE(shown_.empty());
+        EXPECT_EQ(vemto::ParseInteger(loaded.FastStep).value, vemto::ParseInteger(c.applied.FastStep).value);
+        EXPECT_EQ(vemto::ParseInteger(loaded.Calibration).value, vemto::ParseInteger(c.applied.Calibration).value);
+    }
 }
 
 TEST_F(SettingsFileSaveTest, AFailedApplyTellsTheUserAndKeepsTheOldBytes) {

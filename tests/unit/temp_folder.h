@@ -29,9 +29,12 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // The names of the entries in the folder now.
-    std::set<std::string> Entries() const {
+    std::set<std::string> Entries() const { return EntriesOf(path_); }
+
+    // The names of the entries in any folder now.
+    static std::set<std::string> EntriesOf(const std::filesystem::path& folder) {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) names.insert(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
         return names;
     }
 

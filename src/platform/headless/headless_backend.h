@@ -71,6 +71,10 @@ public:
     void ChooseMenuItem(MenuItem& item);
     // The window is uncovered (expose): it repaints.
     void Expose(Form& form);
+    // The system asks the program to end, as a termination signal or the session's end does.
+    void RequestEnd() {
+        if (Application != nullptr) Application->HandleEndRequest();
+    }
 
     // ---- What the tests read ----
     const std::vector<std::string>& Messages() const { return messages_; }

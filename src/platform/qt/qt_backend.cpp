@@ -24,6 +24,7 @@
 #include "platform/form.h"
 #include "platform/menu.h"
 #include "platform/timer.h"
+#include "end_request_watcher.h"
 #include "qt_backend_impl.h"
 #include "qt_form.h"
 #include "qt_internal.h"
@@ -185,6 +186,7 @@ QtBackend::QtBackend(int& argc, char** argv) {
     PrepareEnvironment();
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    endRequests_ = std::make_unique<EndRequestWatcher>();
     instance = this;
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this](QWindow* window) {
         Form* active = nullptr;
@@ -208,6 +210,7 @@ QtBackend::~QtBackend() {
     tray_.reset();
     if (trayFilter_) qApp->removeEventFilter(trayFilter_.get());
     trayFilter_.reset();
+    endRequests_.reset();
     app_.reset();
     if (instance == this) instance = nullptr;
 }

@@ -15,6 +15,7 @@ class QSystemTrayIcon;
 namespace ui::qt {
 
 class QtFormPeer;
+class EndRequestWatcher;
 
 // Timers asked for 1 ms are serviced every 15 ms at the fastest. The display shows at most about
 // 60 frames a second, so a magnifier refreshed faster than that shows nothing more, while two
@@ -60,6 +61,7 @@ private:
     void DeliverTrayMouse(intptr_t mouseMessage);
 
     std::unique_ptr<QApplication> app_;
+    std::unique_ptr<EndRequestWatcher> endRequests_;
     PosixFileSystem files_;
     X11Connection x11_;
     std::vector<QtFormPeer*> forms_;

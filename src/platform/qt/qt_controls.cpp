@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -124,6 +125,23 @@ protected:
     }
 };
 
+// A focused push button is pressed by Return and by the keypad's Enter as well as by Space, as on
+// the platform the dialog is designed for; Qt's own buttons do that only inside a QDialog.
+class PushButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 class QtControlPeer final : public ControlPeer {
 public:
     QtControlPeer(Control& control, QWidget* parent) : control_(control) {
@@ -132,7 +150,7 @@ public:
             case ControlKind::Image: widget_ = new ImageWidget(parent, control); break;
             case ControlKind::Panel: widget_ = new PanelWidget(parent, control); break;
             case ControlKind::Button: {
-                auto* button = new QPushButton(parent);
+                auto* button = new PushButton(parent);
                 QObject::connect(button, &QPushButton::clicked, [&control] { static_cast<Button&>(control).Click(); });
                 widget_ = button;
                 break;

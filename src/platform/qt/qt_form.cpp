@@ -101,7 +101,9 @@ Word ToVirtualKey(const QKeyEvent& event) {
 FormWidget::FormWidget(Form& form) : QWidget(nullptr), form_(form) {
     setObjectName(QString::fromStdString(form.Name()));
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // The window takes the keys when clicked, but is never a stop of the Tab order: in the dialog a
+    // Tab would otherwise land on the window itself, where no focus shows.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void FormWidget::paintEvent(QPaintEvent*) {
@@ -190,6 +192,8 @@ void QtFormPeer::ApplyFlags() {
     }
     if (form_.GetFormStyle() == FormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
     widget_->setWindowFlags(flags);
+    // A click on the dialog's bare face leaves the focus with its control.
+    if (form_.GetBorderStyle() == BorderStyle::bsSingle) widget_->setFocusPolicy(Qt::NoFocus);
     if (form_.GetBorderStyle() == BorderStyle::bsSingle) {
         widget_->setFixedSize(form_.ClientWidth(), form_.ClientHeight());
     }
@@ -256,9 +260,10 @@ void QtFormPeer::Changed(Change what) {
             widget_->update();
             break;
         case Change::Cursor:
-            widget_->setCursor(form_.GetCursor() == Cursor::crSizeAll     ? Qt::SizeAllCursor
-                               : form_.GetCursor() == Cursor::crHandPoint ? Qt::PointingHandCursor
-                                                                          : Qt::ArrowCursor);
+            // The controls the form routes the mouse to are transparent to Qt, so the form shows theirs.
+            widget_->setCursor(form_.CursorShown() == Cursor::crSizeAll     ? Qt::SizeAllCursor
+                               : form_.CursorShown() == Cursor::crHandPoint ? Qt::PointingHandCursor
+                                                                            : Qt::ArrowCursor);
             break;
         case Change::Stacking:
             if (native_) {
