@@ -135,12 +135,14 @@ std::string ProgramDirectory(std::string_view executablePath) {
     return std::string(executablePath.substr(0, separator));
 }
 
-std::string SettingsFilePath(std::string_view executablePath) {
-    std::string path = ProgramDirectory(executablePath);
+std::string SettingsFileIn(std::string_view folder) {
+    std::string path(folder);
     path += ui::kPathSeparator;
     path += kSettingsFileName;
     return path;
 }
+
+std::string SettingsFilePath(std::string_view executablePath) { return SettingsFileIn(ProgramDirectory(executablePath)); }
 
 std::string FormatSettingsFile(const SettingsRecord& record) {
     std::string text;

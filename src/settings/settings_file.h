@@ -63,7 +63,9 @@ ParsedInteger ParseInteger(std::string_view text);
 
 // The executable's folder without a trailing separator ("" for an executable in the root folder).
 std::string ProgramDirectory(std::string_view executablePath);
-// ProgramDirectory + separator + "Vemto.opt".
+// folder + separator + "Vemto.opt".
+std::string SettingsFileIn(std::string_view folder);
+// SettingsFileIn(ProgramDirectory(executablePath)).
 std::string SettingsFilePath(std::string_view executablePath);
 
 // The eight lines of the file for record, CR LF after each.
