@@ -58,3 +58,6 @@ endforeach()
 add_custom_target(vemto_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/vemto.1.gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/vemto.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz packaging/copyright DESTINATION share/doc/vemto)
+
+# Lintian's findings that are wanted as they are, each with its reason (read by lintian from here).
+install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME vemto)
