@@ -1,7 +1,9 @@
 // The user's own settings folder on Windows: %APPDATA%\Vemto (the roaming application data).
-#include <shlobj.h>
-
+// The backend's header first: it includes Windows' headers after the layer's and undoes the macros
+// that clash with the layer's names.
 #include "win32_backend.h"
+
+#include <shlobj.h>
 
 namespace ui::win32 {
 
