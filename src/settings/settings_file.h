@@ -1,4 +1,5 @@
-// The settings record and its file "Vemto.opt" beside the executable.
+// The settings record and its file "Vemto.opt" (beside the executable, or in the user's own settings
+// folder when the program's folder cannot hold it: settings_place.h).
 //
 // The record holds eight short texts; every reader compares them as whole texts with "0", "1" and so on,
 // so they stay texts. The file is eight lines "key)value" with CR LF, one byte per character. At start
