@@ -82,13 +82,18 @@ protected:
 class ImageWidget final : public DrawnWidget {
 public:
     using DrawnWidget::DrawnWidget;
+    // The picture is taken at the next paint: one that is never shown is never made.
     void Reload() {
-        image_ = ToQImage(static_cast<Image&>(control_).Picture());
+        stale_ = true;
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (stale_) {
+            image_ = ToQImage(static_cast<Image&>(control_).Picture());
+            stale_ = false;
+        }
         // Opaque, unscaled, from the top-left corner, clipped by the control; where the control is
         // larger than the picture nothing is painted.
         if (image_.isNull()) return;
@@ -98,6 +103,7 @@ protected:
 
 private:
     QImage image_;
+    bool stale_ = true;
 };
 
 class PanelWidget final : public DrawnWidget {
