@@ -185,6 +185,10 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
+    // Each program starts in a folder of its own.
+    o.ruler = fs::absolute(o.ruler).string();
+    o.bare = fs::absolute(o.bare).string();
+    if (!o.help.empty()) o.help = fs::absolute(o.help).string();
     XSetErrorHandler(IgnoreXError);
     bench::Desktop desktop = bench::StartDesktop(o.display);
     if (desktop.display == nullptr) {

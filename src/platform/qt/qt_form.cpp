@@ -203,6 +203,7 @@ void QtFormPeer::EnsureNative() {
     widget_->setWindowTitle(QString::fromStdString(form_.Caption()));
     ApplyGeometry();
     ApplyShape();
+    CreateChildWidgets(form_);
     const auto window = static_cast<unsigned long>(widget_->winId());
     TheBackend().X11().SetFormName(window, form_.Name());
     TheBackend().X11().SetSkipTaskbar(window);
