@@ -3,7 +3,8 @@
 //   - KDE's ruler (kruler, when it is installed), with a fresh home folder,
 //   - the bare Qt window (bench/bare): an application object and one shown widget, the toolkit's floor.
 // Each round starts the three in turns, one at a time, on a private Xvfb with trayer, and reads:
-//   - start-up: from spawning the program to its first top-level window mapped,
+//   - start-up: from spawning the program to its first top-level window mapped, and the CPU time
+//     the program had used by then (the wall time grows with the machine's load, the CPU time less),
 //   - resident memory (VmRSS) after the idle period,
 //   - idle CPU of the program and of the X server, % of one core,
 //   - idle wake-ups per second: context switches of all the program's threads (/proc, voluntary and
@@ -50,6 +51,7 @@ struct Program {
 
 struct Sample {
     double startupMs = 0;
+    double startupCpuMs = 0;
     double rssMb = 0;
     double cpuProgramPct = 0;
     double cpuServerPct = 0;
@@ -115,6 +117,7 @@ Sample RunOnce(const Options& o, const bench::Desktop& desktop, const Program& p
         if (!up) std::this_thread::sleep_for(1ms);
     }
     s.startupMs = Seconds(Clock::now() - spawned) * 1000;
+    s.startupCpuMs = bench::CpuNs(pid) / 1e6;
     if (!up) {
         bench::Stop(pid);
         fs::remove_all(folder);
@@ -228,18 +231,19 @@ int main(int argc, char** argv) {
     std::printf("\nSide by side on Xvfb 1024x768x24 with trayer, default settings, taken in turns; median of %d rounds,\n"
                 "idle over %.0f s after %.0f s to settle\n\n",
                 o.rounds, o.idleSeconds, o.settleSeconds);
-    std::printf("| | start to first window mapped | resident memory | idle CPU (program + X) | wake-ups per second idle |\n");
+    std::printf("| | start to first window mapped (CPU used by then) | resident memory | idle CPU (program + X) | wake-ups per second idle |\n");
     std::printf("|---|---|---|---|---|\n");
     for (std::size_t p = 0; p < programs.size(); ++p) {
         if (samples[p].empty()) continue;
-        std::printf("| %s | %.0f ms | %.1f MB | %.2f %% (%.2f + %.2f) | %.1f |\n", programs[p].title.c_str(),
-                    med(p, &Sample::startupMs), med(p, &Sample::rssMb),
+        std::printf("| %s | %.0f ms (%.0f ms) | %.1f MB | %.2f %% (%.2f + %.2f) | %.1f |\n", programs[p].title.c_str(),
+                    med(p, &Sample::startupMs), med(p, &Sample::startupCpuMs), med(p, &Sample::rssMb),
                     med(p, &Sample::cpuProgramPct) + med(p, &Sample::cpuServerPct), med(p, &Sample::cpuProgramPct),
                     med(p, &Sample::cpuServerPct), med(p, &Sample::wakeupsPerSecond));
     }
     if (!samples[0].empty() && !samples[bare].empty()) {
-        std::printf("\nThis ruler against the bare Qt window: start-up %.2fx, resident memory %.2fx\n",
+        std::printf("\nThis ruler against the bare Qt window: start-up %.2fx (CPU %.2fx), resident memory %.2fx\n",
                     med(0, &Sample::startupMs) / med(bare, &Sample::startupMs),
+                    med(0, &Sample::startupCpuMs) / med(bare, &Sample::startupCpuMs),
                     med(0, &Sample::rssMb) / med(bare, &Sample::rssMb));
     }
     std::printf("\nEach round, start-up ms / MB / wake-ups per second:\n");
