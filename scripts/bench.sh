@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them: the per-tick work on the in-memory backend and on a
 # real X server (Google Benchmark, medians of a few repetitions), then the whole program under Xvfb
-# measured from outside (a table of idle and drag CPU, refresh rate, start-up time and memory).
+# measured from outside (a table of idle and drag CPU, refresh rate, start-up time and memory), and
+# last the ruler side by side with KDE's ruler (kruler, if installed) and a bare Qt window: start-up,
+# resident memory, idle CPU and idle wake-ups per second, taken in turns in one run.
 # The numbers are only as quiet as the machine: run it when nothing else is building.
 #   VEMTO_BENCH_ROUNDS   rounds of the whole-program measurement (default 3; medians are printed)
 #   VEMTO_BENCH_DISPLAY  first X display number to try (default 60)
+#   VEMTO_BENCH_IDLE     seconds of idle per program in the side-by-side table (default 10)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VEMTO_BENCH_BUILD_DIR:-$root/build-bench}"
 rounds="${VEMTO_BENCH_ROUNDS:-3}"
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Vemto vemto_bench vemto_bench_x11 vemto_measure
+cmake --build "$build" -j"$(nproc)" --target Vemto vemto_bench vemto_bench_x11 vemto_measure \
+  vemto_bare_qt vemto_side_by_side
 
 # A display number nobody uses.
 free_display() {
@@ -40,3 +44,8 @@ trap - EXIT
 echo
 echo "== Whole program =="
 "$build/vemto_measure" --exe "$build/Vemto" --help-dir "$root/help" --display "$(free_display)" --rounds "$rounds"
+
+echo
+echo "== Side by side: this ruler, KDE's ruler, a bare Qt window ($(date -u +%Y-%m-%d)) =="
+"$build/vemto_side_by_side" --ruler "$build/Vemto" --bare "$build/vemto_bare_qt" --help-dir "$root/help" \
+  --display "$(free_display)" --rounds "$rounds" --idle "${VEMTO_BENCH_IDLE:-10}"

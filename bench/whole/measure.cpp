@@ -16,12 +16,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/record.h>
 #include <X11/extensions/shape.h>
-#include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -38,9 +32,14 @@
 #include <thread>
 #include <vector>
 
+#include "desktop.h"
 #include "scale/magnifier_rules.h"
 
 namespace fs = std::filesystem;
+using bench::CpuNs;
+using bench::Spawn;
+using bench::StatusKb;
+using bench::Stop;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -59,68 +58,6 @@ struct Options {
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-// ---- Processes -------------------------------------------------------------------------------
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& cwd, const std::string& display) {
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        setpgid(0, 0);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("XDG_SESSION_TYPE");
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(10ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-// CPU time of every thread of the process so far, in nanoseconds.
-double CpuNs(pid_t pid) {
-    double total = 0;
-    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return 0;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream in(dir + "/" + e->d_name + "/schedstat");
-        double ns = 0;
-        if (in >> ns) total += ns;
-    }
-    closedir(d);
-    return total;
-}
-
-// Kilobytes of a /proc/<pid>/status field such as VmHWM.
-double StatusKb(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1);
-    return 0;
-}
 
 // ---- X -----------------------------------------------------------------------------------------
 
@@ -476,51 +413,34 @@ void Usage() {
 
 int main(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                Usage();
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--exe") o.executable = value();
-        else if (a == "--help-dir") o.help = value();
-        else if (a == "--display") o.display = std::stoi(value());
-        else if (a == "--rounds") o.rounds = std::stoi(value());
-        else if (a == "--idle") o.idleSeconds = std::stod(value());
-        else if (a == "--refresh") o.refreshSeconds = std::stod(value());
-        else if (a == "--drag") o.dragSeconds = std::stod(value());
-        else {
-            Usage();
-            return 2;
-        }
+    const bool read = bench::ReadOptions(argc, argv, [&o](const std::string& a, const std::string& value) {
+        if (a == "--exe") o.executable = value;
+        else if (a == "--help-dir") o.help = value;
+        else if (a == "--display") o.display = std::stoi(value);
+        else if (a == "--rounds") o.rounds = std::stoi(value);
+        else if (a == "--idle") o.idleSeconds = std::stod(value);
+        else if (a == "--refresh") o.refreshSeconds = std::stod(value);
+        else if (a == "--drag") o.dragSeconds = std::stod(value);
+        else return false;
+        return true;
+    });
+    if (!read) {
+        Usage();
+        return 2;
     }
     if (o.executable.empty() || !fs::exists(o.executable)) {
         Usage();
         return 2;
     }
     XSetErrorHandler(IgnoreXError);
-    const std::string displayName = ":" + std::to_string(o.display);
-    const pid_t server = Spawn({"Xvfb", displayName, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
-                                "-extension", "GLX"},
-                               "", displayName);
-    Display* dpy = nullptr;
-    for (int i = 0; i < 1000 && dpy == nullptr; ++i) {
-        dpy = XOpenDisplay(displayName.c_str());
-        if (dpy == nullptr) std::this_thread::sleep_for(10ms);
-    }
-    if (dpy == nullptr) {
-        Stop(server);
-        std::fprintf(stderr, "Xvfb did not start on %s (display taken?)\n", displayName.c_str());
+    bench::Desktop desktop = bench::StartDesktop(o.display);
+    if (desktop.display == nullptr) {
+        std::fprintf(stderr, "Xvfb did not start on %s (display taken?)\n", desktop.name.c_str());
         return 1;
     }
-    const pid_t tray = Spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
-                              "--transparent", "false", "--tint", "0x808080", "--SetDockType", "true"},
-                             "", displayName);
-    const Atom selection = XInternAtom(dpy, "_NET_SYSTEM_TRAY_S0", False);
-    for (int i = 0; i < 1000 && XGetSelectionOwner(dpy, selection) == 0; ++i) std::this_thread::sleep_for(10ms);
+    Display* dpy = desktop.display;
+    const std::string displayName = desktop.name;
+    const pid_t server = desktop.server;
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(dpy, &event, &error, &major, &minor) || !XRecordQueryVersion(dpy, &major, &minor)) {
         std::fprintf(stderr, "the X server lacks XTEST or RECORD\n");
@@ -537,9 +457,7 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    XCloseDisplay(dpy);
-    Stop(tray);
-    Stop(server);
+    bench::StopDesktop(desktop);
     if (results.empty()) return 1;
 
     const auto med = [&](double RoundResult::*field) {

@@ -28,7 +28,8 @@ constexpr const char* kAuthorLocation = VEMTO_AUTHOR_LOCATION;
 constexpr const char* kAuthorPrefix = "Автор:";
 }  // namespace
 
-TAboutBox::TAboutBox() : TAboutBox(AboutPicture()) {}
+// The picture is decoded when the box is first shown, not at the program's start.
+TAboutBox::TAboutBox() : TAboutBox(ui::Bitmap()) { Image1.SetPictureLoader(AboutPicture); }
 
 TAboutBox::TAboutBox(ui::Bitmap picture)
     : ui::Form("AboutBox"),

@@ -4,6 +4,7 @@
 
 #include "backend.h"
 #include "form.h"
+#include "tick_pacer.h"
 
 namespace ui {
 
@@ -41,6 +42,8 @@ Form* Control::OwnerForm() {
 void Control::AttachPeer(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
 
 void Control::Notify(Change what) {
+    // What a timer tick reads may have changed: parked ticks run again.
+    NoteStateChange();
     if (peer_) peer_->Changed(what);
 }
 

@@ -59,8 +59,23 @@ void Label::FitToText() {
 
 Image::Image(Control* parent, std::string name) : Control(ControlKind::Image, parent, std::move(name)) {}
 
+const Bitmap& Image::Picture() const {
+    if (load_) {
+        picture_ = load_();
+        load_ = nullptr;
+    }
+    return picture_;
+}
+
 void Image::SetPicture(Bitmap picture) {
+    load_ = nullptr;
     picture_ = std::move(picture);
+    Notify(Change::Picture);
+}
+
+void Image::SetPictureLoader(std::function<Bitmap()> load) {
+    load_ = std::move(load);
+    picture_ = Bitmap();
     Notify(Change::Picture);
 }
 

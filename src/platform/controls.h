@@ -40,11 +40,15 @@ private:
 class Image : public Control {
 public:
     Image(Control* parent, std::string name);
-    const Bitmap& Picture() const { return picture_; }
+    const Bitmap& Picture() const;
     void SetPicture(Bitmap picture);
+    // A picture made only when it is first needed (painted or asked for): a window that may never
+    // be shown costs nothing at start.
+    void SetPictureLoader(std::function<Bitmap()> load);
 
 private:
-    Bitmap picture_;
+    mutable Bitmap picture_;
+    mutable std::function<Bitmap()> load_;
 };
 
 // A raised panel with an optional centred caption.

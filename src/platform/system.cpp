@@ -8,10 +8,16 @@
 #include "files.h"
 #include "form.h"
 #include "stretch.h"
+#include "tick_pacer.h"
 
 namespace ui {
 
-Point GetCursorPos() { return CurrentBackend().CursorPos(); }
+Point GetCursorPos() {
+    const Point at = CurrentBackend().CursorPos();
+    // A tick that follows the cursor must run again when the cursor moves.
+    NoteCursorRead(at);
+    return at;
+}
 
 void ShowWindow(Form& form, ShowCommand command) {
     if (command == SW_HIDE) {
@@ -75,11 +81,16 @@ void ReleaseDC(ScreenDCHandle& context) { context.reset(); }
 bool StretchBlt(Form& dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh, ScreenContext* source, int32_t sx,
                 int32_t sy, int32_t sw, int32_t sh, uint32_t) {
     if (source == nullptr || dest.Peer() == nullptr || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return false;
+    // Nobody sees a hidden window's client area: the screen is not read for it. Showing the window
+    // wakes the ticks, and the next one draws the screen as it is then.
+    if (!dest.Visible()) return false;
     // Kept between calls: the magnifiers copy the same sizes every tick, so these grow once.
     static std::vector<uint32_t> patch;
     static std::vector<uint32_t> stretched;
     if (patch.size() < std::size_t(sw) * std::size_t(sh)) patch.resize(std::size_t(sw) * std::size_t(sh));
     if (stretched.size() < std::size_t(dw) * std::size_t(dh)) stretched.resize(std::size_t(dw) * std::size_t(dh));
+    // The tick must run again when the screen changes here.
+    NoteScreenRead(Rect{sx, sy, sw, sh});
     if (!source->Read(sx, sy, sw, sh, patch.data())) return false;
     StretchPixels(patch.data(), sw, sh, stretched.data(), dw, dh);
     dest.Peer()->DrawPixels(dx, dy, dw, dh, stretched.data());

@@ -1,6 +1,7 @@
 #include "timer.h"
 
 #include "backend.h"
+#include "tick_pacer.h"
 
 namespace ui {
 
@@ -11,12 +12,14 @@ Timer::~Timer() = default;
 void Timer::SetInterval(uint32_t milliseconds) {
     if (milliseconds == interval_) return;
     interval_ = milliseconds;
+    NoteStateChange();
     if (peer_) peer_->Changed();
 }
 
 void Timer::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    NoteStateChange();
     if (peer_) peer_->Changed();
 }
 

@@ -68,15 +68,15 @@ TForm1::TForm1()
     SetContextMenu(&PopupMenu1);
 
     // The scale pictures let the mouse through to the window (disabled); the label and the markers
-    // take it themselves.
+    // take it themselves. Each is made when first shown: one orientation needs only one of them.
     Image1.SetAlignClient(true);
-    Image1.SetPicture(MakeScalePicture(1));
+    Image1.SetPictureLoader([] { return MakeScalePicture(1); });
     Image2.SetBounds(0, 83, 1024, 40);
-    Image2.SetPicture(MakeScalePicture(2));
+    Image2.SetPictureLoader([] { return MakeScalePicture(2); });
     Image3.SetBounds(83, 0, 40, 768);
-    Image3.SetPicture(MakeScalePicture(3));
+    Image3.SetPictureLoader([] { return MakeScalePicture(3); });
     Image4.SetBounds(30, 0, 40, 768);
-    Image4.SetPicture(MakeScalePicture(4));
+    Image4.SetPictureLoader([] { return MakeScalePicture(4); });
     for (ui::Image* picture : {&Image1, &Image2, &Image3, &Image4}) picture->SetEnabled(false);
     Image2.SetVisible(false);
     Image3.SetVisible(false);

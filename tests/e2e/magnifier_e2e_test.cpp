@@ -42,17 +42,6 @@ Magnifiers MagnifiersOf(Edge e) {
   return {};
 }
 
-Image Enlarged(const Image& patch) {
-  Image out(patch.width() * 3, patch.height() * 3);
-  for (int y = 0; y < out.height(); ++y)
-    for (int x = 0; x < out.width(); ++x) out.Set(x, y, patch.At(x / 3, y / 3));
-  return out;
-}
-
-// Two patterns with a different colour in every pixel of a 20 x 20 patch, and different from each other.
-Rgb FirstPattern(int x, int y) { return {std::uint8_t(8 + 12 * x), std::uint8_t(8 + 12 * y), 77}; }
-Rgb SecondPattern(int x, int y) { return {201, std::uint8_t(250 - 12 * y), std::uint8_t(250 - 12 * x)}; }
-
 class MagnifierE2e : public E2eTest {
  protected:
   void Start(Edge e, Settings settings = {}) {

@@ -54,4 +54,11 @@ bool ChooseItem(XServer& x, XWindow menu, int downs) {
   return WaitUntil([&] { return !x.Exists(menu) || !x.Viewable(menu); });
 }
 
+Image Enlarged(const Image& patch) {
+  Image out(patch.width() * 3, patch.height() * 3);
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x) out.Set(x, y, patch.At(x / 3, y / 3));
+  return out;
+}
+
 }  // namespace e2e::vemto

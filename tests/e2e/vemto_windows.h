@@ -138,6 +138,12 @@ namespace e2e::vemto {
 // the screen and painted, so that keys sent next reach the menu. Returns it, or kNoWindow.
 XWindow OpenMenu(XServer& x, const std::function<void()>& open);
 
+// What a magnifier's view shows of a patch: each pixel a 3 x 3 block.
+Image Enlarged(const Image& patch);
+// Two patterns with a different colour in every pixel of a 20 x 20 patch, and different from each other.
+inline Rgb FirstPattern(int x, int y) { return {std::uint8_t(8 + 12 * x), std::uint8_t(8 + 12 * y), 77}; }
+inline Rgb SecondPattern(int x, int y) { return {201, std::uint8_t(250 - 12 * y), std::uint8_t(250 - 12 * x)}; }
+
 // Sends `downs` presses of Down, then Return, to the open menu, and waits until it is gone.
 bool ChooseItem(XServer& x, XWindow menu, int downs);
 

@@ -227,11 +227,13 @@ TEST(ScenarioMagnifier, ViewsShowTheLiveScreenAndThePositionsBeforeTheTicksMove)
     backend.Tick();
     EXPECT_TRUE(backend.Drawn(*Form2, 3, 50)->pixels == Enlarged(sliderLeft + 50 + 6, Form2->Top() + 30));
 
-    // Hidden windows go on drawing.
+    // Hidden windows read nothing of the screen: nobody sees their views.
     backend.KeyDown(*Form1, ui::VK_ESCAPE);
     const int drawn = backend.DrawCount(*Form2);
+    const int reads = backend.ScreenReads();
     backend.Tick();
-    EXPECT_EQ(backend.DrawCount(*Form2), drawn + 1);
+    EXPECT_EQ(backend.DrawCount(*Form2), drawn);
+    EXPECT_EQ(backend.ScreenReads(), reads);
 }
 
 TEST(ScenarioMagnifier, NothingIsDrawnWhileNoOrientationIsChosen) {

@@ -68,6 +68,7 @@ class HeadlessScreen final : public ScreenContext {
 public:
     explicit HeadlessScreen(HeadlessBackend& backend) : backend_(backend) {}
     bool Read(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out) override {
+        backend_.CountScreenRead();
         const Bitmap& screen = backend_.ScreenPixels();
         for (int32_t row = 0; row < height; ++row) {
             for (int32_t col = 0; col < width; ++col) {
@@ -101,33 +102,61 @@ void HeadlessBackend::SetScreenSize(int32_t width, int32_t height) {
     for (int32_t y = 0; y < std::min(height, screen_.Height()); ++y)
         for (int32_t x = 0; x < std::min(width, screen_.Width()); ++x) resized.Set(x, y, screen_.At(x, y));
     screen_ = std::move(resized);
+    WakeTicks();
 }
 
 void HeadlessBackend::Tick(int count) {
     for (int i = 0; i < count; ++i) {
+        pacer_.BeginRound();
         // A timer may be created or destroyed by a tick; walk a copy.
         const std::vector<Timer*> timers = timers_;
         for (Timer* timer : timers) {
             if (std::find(timers_.begin(), timers_.end(), timer) != timers_.end()) timer->Fire();
         }
+        pacer_.EndRound();
     }
 }
 
+int HeadlessBackend::TickIfAwake(int count) {
+    int ran = 0;
+    for (int i = 0; i < count; ++i) {
+        if (pacer_.Parked()) continue;
+        Tick();
+        ++ran;
+    }
+    return ran;
+}
+
+void HeadlessBackend::SetCursorPos(int32_t x, int32_t y) {
+    if (cursor_ == Point{x, y}) return;
+    cursor_ = Point{x, y};
+    NotePointerMoved();
+}
+
+void HeadlessBackend::PaintScreen(const Rect& area, uint32_t color) {
+    for (int32_t y = area.top; y < area.top + area.height; ++y)
+        for (int32_t x = area.left; x < area.left + area.width; ++x)
+            if (x >= 0 && y >= 0 && x < screen_.Width() && y < screen_.Height()) screen_.Set(x, y, color);
+    NoteScreenChanged(area);
+}
 void HeadlessBackend::MouseDown(Form& form, MouseButton button, int32_t x, int32_t y, ShiftState shift) {
     const Point origin = form.ClientOrigin();
-    cursor_ = Point{origin.x + x, origin.y + y};
+    SetCursorPos(origin.x + x, origin.y + y);
+    WakeTicks();
     form.DispatchMousePress(button, shift, x, y, false);
 }
 
 void HeadlessBackend::MouseUp(Form& form, MouseButton button, int32_t x, int32_t y, ShiftState shift) {
     const Point origin = form.ClientOrigin();
-    cursor_ = Point{origin.x + x, origin.y + y};
+    SetCursorPos(origin.x + x, origin.y + y);
+    WakeTicks();
     form.DispatchMouseRelease(button, shift, x, y);
 }
 
 void HeadlessBackend::MouseMove(Form& form, int32_t x, int32_t y, ShiftState shift) {
     const Point origin = form.ClientOrigin();
-    cursor_ = Point{origin.x + x, origin.y + y};
+    SetCursorPos(origin.x + x, origin.y + y);
+    WakeTicks();
     form.DispatchMouseMove(shift, x, y);
 }
 
@@ -139,20 +168,26 @@ void HeadlessBackend::Click(Form& form, int32_t x, int32_t y) {
 void HeadlessBackend::DoubleClick(Form& form, int32_t x, int32_t y) {
     Click(form, x, y);
     const Point origin = form.ClientOrigin();
-    cursor_ = Point{origin.x + x, origin.y + y};
+    SetCursorPos(origin.x + x, origin.y + y);
+    WakeTicks();
     form.DispatchMousePress(MouseButton::mbLeft, 0, x, y, true);
     form.DispatchMouseRelease(MouseButton::mbLeft, 0, x, y);
 }
 
 void HeadlessBackend::KeyDown(Form& form, Word key, ShiftState shift) {
     if (!form.Visible()) return;  // a hidden window receives no keys
+    WakeTicks();
     form.HandleKeyDown(key, shift);
 }
 
-void HeadlessBackend::Activate(Form* form) { SetActive(form); }
+void HeadlessBackend::Activate(Form* form) {
+    WakeTicks();
+    SetActive(form);
+}
 
 void HeadlessBackend::TrayMouse(intptr_t mouseMessage) {
     if (!tray_.present || tray_.data.hWnd == nullptr) return;
+    WakeTicks();
     Message message{tray_.data.uCallbackMessage, tray_.data.uID, mouseMessage};
     tray_.data.hWnd->HandleMessage(message);
 }
@@ -163,10 +198,12 @@ void HeadlessBackend::SecondStart() {
 
 void HeadlessBackend::ChooseMenuItem(MenuItem& item) {
     openMenu_.reset();
+    WakeTicks();
     item.Click();
 }
 
 void HeadlessBackend::Expose(Form& form) {
+    WakeTicks();
     if (form.Peer() != nullptr) form.Peer()->Repaint();
 }
 
@@ -250,12 +287,19 @@ void HeadlessBackend::RecordDraw(const Form& form, int32_t x, int32_t y, int32_t
     DrawnPixels* slot = nullptr;
     for (DrawnPixels& d : list)
         if (d.x == x && d.y == y) slot = &d;
+    const bool existed = slot != nullptr;
     if (slot == nullptr) {
         list.push_back(DrawnPixels{x, y, Bitmap(w, h)});
         slot = &list.back();
     }
-    if (slot->pixels.Width() != w || slot->pixels.Height() != h) slot->pixels = Bitmap(w, h);
-    std::copy(pixels, pixels + std::size_t(w) * std::size_t(h), slot->pixels.Data());
+    const std::size_t count = std::size_t(w) * std::size_t(h);
+    if (slot->pixels.Width() != w || slot->pixels.Height() != h) {
+        slot->pixels = Bitmap(w, h);
+    } else if (existed && std::equal(pixels, pixels + count, slot->pixels.Data())) {
+        return;  // the view already shows these pixels
+    }
+    std::copy(pixels, pixels + count, slot->pixels.Data());
+    NoteStateChange();
 }
 
 void HeadlessBackend::SetActive(Form* form) {

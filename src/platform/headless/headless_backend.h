@@ -16,6 +16,7 @@
 #include "platform/bitmap.h"
 #include "platform/form.h"
 #include "platform/menu.h"
+#include "platform/tick_pacer.h"
 #include "platform/timer.h"
 
 namespace ui::headless {
@@ -45,7 +46,10 @@ public:
     void SetScreenSize(int32_t width, int32_t height);
     // The screen's pixels; outside the bitmap the screen reads black.
     Bitmap& ScreenPixels() { return screen_; }
-    void SetCursorPos(int32_t x, int32_t y) { cursor_ = Point{x, y}; }
+    // The pointer moves there (input like any other: parked ticks that follow the cursor wake).
+    void SetCursorPos(int32_t x, int32_t y);
+    // Paints a rectangle of the screen and reports it as changed, as the X server's damage does.
+    void PaintScreen(const Rect& area, uint32_t color);
     void SetVersion(OSVERSIONINFO version) { version_ = version; }
     void SetExecutablePath(std::string path) { executablePath_ = std::move(path); }
     // The per-user settings folder the system names ("" by default: none).
@@ -58,8 +62,12 @@ public:
     void SetScreenReadable(bool readable) { screenReadable_ = readable; }
 
     // ---- Input, as a user would give it ----
-    // One tick of every enabled timer, in creation order.
+    // One tick of every enabled timer, in creation order, whether or not the ticks are parked: time
+    // passing for a test that changed the program's state behind the layer's back.
     void Tick(int count = 1);
+    // count timer periods as the real loop runs them: a parked round does not run. Returns how
+    // many rounds ran.
+    int TickIfAwake(int count = 1);
     // Mouse at client coordinates of the form; the cursor moves to the same point.
     void MouseDown(Form& form, MouseButton button, int32_t x, int32_t y, ShiftState shift = 0);
     void MouseUp(Form& form, MouseButton button, int32_t x, int32_t y, ShiftState shift = 0);
@@ -103,6 +111,13 @@ public:
     int TaskbarHideCount() const { return taskbarHides_; }
     std::size_t TimerCount() const { return timers_.size(); }
     int PaintCount(const Form& form) const;
+    // Whether the timers are parked after a round that changed nothing.
+    bool TicksParked() const { return pacer_.Parked(); }
+    // How many times the parked timers were woken.
+    int WakeCount() const { return wakes_; }
+    // Rectangles of the screen read so far.
+    int ScreenReads() const { return screenReads_; }
+    void CountScreenRead() { ++screenReads_; }
 
     // ---- Backend ----
     std::unique_ptr<FormPeer> CreateFormPeer(Form& form) override;
@@ -161,6 +176,9 @@ private:
     std::map<const Form*, int> drawCounts_;
     std::map<const Form*, int> paints_;
     std::vector<Timer*> timers_;
+    TickPacer pacer_{[this] { ++wakes_; }};
+    int wakes_ = 0;
+    int screenReads_ = 0;
     Form* active_ = nullptr;
     bool loopQuit_ = false;
     bool taskbarHidden_ = false;

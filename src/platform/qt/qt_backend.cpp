@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QAbstractEventDispatcher>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
@@ -24,6 +27,7 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/menu.h"
+#include "platform/tick_pacer.h"
 #include "platform/timer.h"
 #include "end_request_watcher.h"
 #include "qt_backend_impl.h"
@@ -52,22 +56,21 @@ void PrepareEnvironment() {
 
 // Timers of the same period share one Qt timer and fire one after another, in the order they were
 // made: the two windows' all-day ticks then wake the program once per period instead of twice.
+// A round of ticks that changed nothing stops the Qt timer (see TickPacer); what can change a tick
+// starts it again, so that the next round runs one period after the last one, or at once if that
+// is already past.
 class TimerGroups {
 public:
     void Join(Timer& timer, int period) {
         Group& group = groups_[period];
         if (!group.qtimer) {
+            group.period = period;
             group.qtimer = std::make_unique<QTimer>();
             group.qtimer->setTimerType(Qt::PreciseTimer);
             group.qtimer->setInterval(period);
             Group* g = &group;
-            QObject::connect(g->qtimer.get(), &QTimer::timeout, [g] {
-                // A tick may stop a timer of the group; walk a copy.
-                const std::vector<Timer*> members = g->members;
-                for (Timer* member : members) {
-                    if (std::find(g->members.begin(), g->members.end(), member) != g->members.end()) member->Fire();
-                }
-            });
+            group.pacer = std::make_unique<TickPacer>([g] { Resume(*g); });
+            QObject::connect(g->qtimer.get(), &QTimer::timeout, [g] { Round(*g); });
         }
         if (std::find(group.members.begin(), group.members.end(), &timer) == group.members.end()) {
             group.members.push_back(&timer);
@@ -86,9 +89,40 @@ public:
 
 private:
     struct Group {
+        int period = 0;
         std::unique_ptr<QTimer> qtimer;
         std::vector<Timer*> members;
+        std::unique_ptr<TickPacer> pacer;
+        QElapsedTimer sinceRound;
     };
+
+    static void Round(Group& g) {
+        // After a wake the first round may come early; the ones after it keep the period.
+        if (g.qtimer->interval() != g.period) g.qtimer->setInterval(g.period);
+        g.sinceRound.start();
+        g.pacer->BeginRound();
+        // A tick may stop a timer of the group; walk a copy.
+        const std::vector<Timer*> members = g.members;
+        for (Timer* member : members) {
+            if (std::find(g.members.begin(), g.members.end(), member) != g.members.end()) member->Fire();
+        }
+        if (g.pacer->EndRound()) g.qtimer->stop();
+        WatchPointerFor(g);
+    }
+
+    static void Resume(Group& g) {
+        if (g.members.empty()) return;
+        const qint64 since = g.sinceRound.isValid() ? g.sinceRound.elapsed() : g.period;
+        g.qtimer->start(int(std::max<qint64>(g.period - since, 0)));
+        WatchPointerFor(g);
+    }
+
+    // Pointer motion matters only while a parked round waits for the cursor to move.
+    static void WatchPointerFor(const Group& g) {
+        const Point seen = g.pacer->CursorSeen();
+        TheBackend().X11().WatchPointer(AnyPacerWatchesCursor(), seen.x, seen.y);
+    }
+
     std::map<int, Group> groups_;
 };
 
@@ -132,6 +166,35 @@ protected:
 
 private:
     std::function<void(intptr_t)> deliver_;
+};
+
+// Input of any kind, and the window system moving, resizing, showing or uncovering a window, may
+// change what the next tick sees: parked ticks run again.
+class InputWaker final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Expose:
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+                WakeTicks();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
 };
 
 void AddMenuItems(QMenu& menu, const std::vector<MenuItem*>& items) {
@@ -196,9 +259,21 @@ QtBackend::QtBackend(int& argc, char** argv) {
         }
         if (Application != nullptr) Application->NotifyActiveForm(active);
     });
+    inputWaker_ = std::make_unique<InputWaker>();
+    qApp->installEventFilter(inputWaker_.get());
+    // The screen reader's connection reports screen changes and pointer motion; Xlib may also have
+    // queued them while answering some other call, so look there too before the loop sleeps.
+    if (x11_.FileDescriptor() >= 0) {
+        x11Notifier_ = std::make_unique<QSocketNotifier>(x11_.FileDescriptor(), QSocketNotifier::Read);
+        QObject::connect(x11Notifier_.get(), &QSocketNotifier::activated, [this] { x11_.Dispatch(); });
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [this] {
+            if (x11_.EventsQueued()) x11_.Dispatch();
+        });
+    }
     // A new screen size does not always uncover the windows; repaint them so the paint handlers see it.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QObject::connect(screen, &QScreen::geometryChanged, [this] {
+            WakeTicks();
             for (QtFormPeer* peer : forms_) {
                 if (peer->LayerForm().Visible()) peer->Repaint();
             }
@@ -209,6 +284,9 @@ QtBackend::QtBackend(int& argc, char** argv) {
 QtBackend::~QtBackend() {
     Groups().Clear();
     singleInstance_.reset();
+    x11Notifier_.reset();
+    if (inputWaker_) qApp->removeEventFilter(inputWaker_.get());
+    inputWaker_.reset();
     tray_.reset();
     if (trayFilter_) qApp->removeEventFilter(trayFilter_.get());
     trayFilter_.reset();
@@ -353,6 +431,7 @@ bool QtBackend::TrayDelete(const NOTIFYICONDATA& data) {
 
 void QtBackend::DeliverTrayMouse(intptr_t mouseMessage) {
     if (trayData_.hWnd == nullptr) return;
+    WakeTicks();
     Message message{trayData_.uCallbackMessage, trayData_.uID, mouseMessage};
     Form* form = trayData_.hWnd;
     // Delivered through the queue, as the shell posts it to the window.

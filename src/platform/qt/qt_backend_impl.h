@@ -11,6 +11,7 @@
 #include "x11_support.h"
 
 class QApplication;
+class QSocketNotifier;
 class QSystemTrayIcon;
 
 namespace ui::qt {
@@ -70,6 +71,8 @@ private:
     std::vector<QtFormPeer*> forms_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QObject> trayFilter_;
+    std::unique_ptr<QObject> inputWaker_;
+    std::unique_ptr<QSocketNotifier> x11Notifier_;
     NOTIFYICONDATA trayData_;
     bool quitRequested_ = false;
     std::unique_ptr<SingleInstance> singleInstance_;

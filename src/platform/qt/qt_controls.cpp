@@ -1,6 +1,7 @@
 // Peers of the controls: labels, pictures and panels are drawn by us, pixel for pixel; the dialog's
 // controls are Qt's own widgets, whose user changes are reported back to the layer.
 #include <algorithm>
+#include <vector>
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -83,13 +84,18 @@ protected:
 class ImageWidget final : public DrawnWidget {
 public:
     using DrawnWidget::DrawnWidget;
+    // The picture is taken at the next paint: one that is never shown is never made.
     void Reload() {
-        image_ = ToQImage(static_cast<Image&>(control_).Picture());
+        stale_ = true;
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (stale_) {
+            image_ = ToQImage(static_cast<Image&>(control_).Picture());
+            stale_ = false;
+        }
         // Opaque, unscaled, from the top-left corner, clipped by the control; where the control is
         // larger than the picture nothing is painted.
         if (image_.isNull()) return;
@@ -99,6 +105,7 @@ protected:
 
 private:
     QImage image_;
+    bool stale_ = true;
 };
 
 class PanelWidget final : public DrawnWidget {
@@ -144,7 +151,11 @@ protected:
 
 class QtControlPeer final : public ControlPeer {
 public:
-    QtControlPeer(Control& control, QWidget* parent) : control_(control) {
+    explicit QtControlPeer(Control& control) : control_(control) {}
+
+    // Makes the native widget under parent; until then every change waits in the layer's state.
+    void Create(QWidget* parent) {
+        Control& control = control_;
         switch (control.Kind()) {
             case ControlKind::Label: widget_ = new LabelWidget(parent, control); break;
             case ControlKind::Image: widget_ = new ImageWidget(parent, control); break;
@@ -207,6 +218,16 @@ public:
             if (!IsDrawn()) widget_->setFont(ToQFont(control.GetFont()));
             // A page is shown and hidden by its page control alone.
             if (control.Kind() != ControlKind::TabSheet) widget_->show();
+        }
+    }
+
+    // Puts the whole state of the control onto a widget made late. The page goes last, once every
+    // page of a page control exists.
+    void Replay() {
+        for (const Change what : {Change::Geometry, Change::Font, Change::Caption, Change::Color, Change::Picture,
+                                  Change::Enabled, Change::Checked, Change::Text, Change::Cursor, Change::Visible,
+                                  Change::Page}) {
+            Changed(what);
         }
     }
 
@@ -338,8 +359,33 @@ QWidget* WidgetOf(Control& control) {
 }
 
 std::unique_ptr<ControlPeer> QtBackend::CreateControlPeer(Control& control) {
-    QWidget* parent = control.Parent() != nullptr ? WidgetOf(*control.Parent()) : nullptr;
-    return std::make_unique<QtControlPeer>(control, parent);
+    auto peer = std::make_unique<QtControlPeer>(control);
+    // The widgets of a window are made when the window is first shown (CreateChildWidgets): a
+    // dialog that is never opened costs no widgets, no style and no fonts at start.
+    Form* form = control.OwnerForm();
+    QtFormPeer* formPeer = form != nullptr ? PeerOf(*form) : nullptr;
+    if (formPeer == nullptr || formPeer->NativeCreated()) {
+        peer->Create(control.Parent() != nullptr ? WidgetOf(*control.Parent()) : nullptr);
+    }
+    return peer;
+}
+
+void CreateChildWidgets(Form& form) {
+    // Parents before children and siblings in the order they were made, as they would have been
+    // made one by one: the stacking of siblings and the order of pages follow it.
+    std::vector<QtControlPeer*> made;
+    std::vector<Control*> pending(form.Children().rbegin(), form.Children().rend());
+    while (!pending.empty()) {
+        Control* control = pending.back();
+        pending.pop_back();
+        auto* peer = dynamic_cast<QtControlPeer*>(control->Peer());
+        if (peer != nullptr && peer->Widget() == nullptr) {
+            peer->Create(control->Parent() != nullptr ? WidgetOf(*control->Parent()) : nullptr);
+            made.push_back(peer);
+        }
+        pending.insert(pending.end(), control->Children().rbegin(), control->Children().rend());
+    }
+    for (QtControlPeer* peer : made) peer->Replay();
 }
 
 }  // namespace ui::qt

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/tick_pacer.h"
 #include "qt_backend_impl.h"
 #include "qt_internal.h"
 
@@ -206,6 +207,7 @@ void QtFormPeer::EnsureNative() {
     widget_->setWindowTitle(QString::fromStdString(form_.Caption()));
     ApplyGeometry();
     ApplyShape();
+    CreateChildWidgets(form_);
     const auto window = static_cast<unsigned long>(widget_->winId());
     TheBackend().X11().SetFormName(window, form_.Name());
     TheBackend().X11().SetSkipTaskbar(window);
@@ -278,8 +280,10 @@ void QtFormPeer::Changed(Change what) {
 }
 
 void QtFormPeer::Repaint() {
-    // A repaint covers what was drawn straight onto the client area until it is drawn again.
+    // A repaint covers what was drawn straight onto the client area until it is drawn again, by
+    // the next tick.
     for (auto& [position, view] : views_) view->hide();
+    WakeTicks();
     widget_->update();
     Form* form = &form_;
     QMetaObject::invokeMethod(widget_.get(), [form] { if (form->Visible()) form->HandlePaint(); }, Qt::QueuedConnection);
@@ -293,14 +297,17 @@ void QtFormPeer::DrawPixels(int32_t x, int32_t y, int32_t width, int32_t height,
         view->SetPixels(pixels);
         view->show();
         view->raise();
+        NoteStateChange();
         return;
     }
     const bool changed = view->SetPixels(pixels);
     if (view->isHidden()) {
         view->show();
         view->raise();
+        NoteStateChange();
     } else if (changed) {
         view->update();
+        NoteStateChange();
     }
 }
 

@@ -19,6 +19,8 @@ QFont ToQFont(const Font& font);
 QImage ToQImage(const Bitmap& bitmap);
 // The native widget that stands for a control (its children are placed in it).
 QWidget* WidgetOf(Control& control);
+// Makes the widgets of the form's controls that do not have one yet, with their whole state.
+void CreateChildWidgets(Form& form);
 
 class QtBackend;
 QtBackend& TheBackend();

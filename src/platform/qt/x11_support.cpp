@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlibint.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/damageproto.h>
 #include <sys/ipc.h>
@@ -17,11 +18,22 @@
 #undef min
 #undef max
 
+#include "platform/tick_pacer.h"
+
 namespace ui::qt {
+
+namespace {
+class X11Screen;
+}
 
 struct X11Connection::State {
     Display* display = nullptr;
     Window root = 0;
+    // The screen reader of this connection, which owns the damage reports.
+    X11Screen* screen = nullptr;
+    // The input extension, for pointer motion anywhere on the screen; -1 when the server lacks it.
+    int inputOpcode = -1;
+    bool watchingPointer = false;
 };
 
 namespace {
@@ -33,7 +45,18 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 X11Connection::X11Connection() : state_(std::make_unique<State>()) {
     XSetErrorHandler(IgnoreXError);
     state_->display = XOpenDisplay(nullptr);
-    if (state_->display != nullptr) state_->root = DefaultRootWindow(state_->display);
+    if (state_->display == nullptr) return;
+    state_->root = DefaultRootWindow(state_->display);
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 2;
+    // Raw motion reaches the root window whatever grab is on from version 2.1.
+    if (XQueryExtension(state_->display, "XInputExtension", &state_->inputOpcode, &event, &error) &&
+        XIQueryVersion(state_->display, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 1))) {
+        return;
+    }
+    state_->inputOpcode = -1;
 }
 
 X11Connection::~X11Connection() {
@@ -102,16 +125,20 @@ public:
     RootDamage& operator=(const RootDamage&) = delete;
 
     bool Valid() const { return damage_ != 0; }
+    bool IsNotify(const XEvent& event) const { return damage_ != 0 && event.type == firstEvent_ + XDamageNotify; }
+    static Rect BoxOf(const XEvent& event) {
+        const short* box = event.xclient.data.s;
+        return Rect{box[0], box[1], box[2], box[3]};
+    }
 
-    // Calls changed(x, y, width, height) for each box the server reported since the last call, and
+    // Calls changed(box) for each box the server reported since the last call, and
     // starts the next round of reports. Never waits for the server.
     template <class F>
     void Collect(F changed) {
         bool any = false;
         XEvent event;
         while (XCheckTypedEvent(display_, firstEvent_ + XDamageNotify, &event)) {
-            const short* box = event.xclient.data.s;
-            changed(box[0], box[1], box[2], box[3]);
+            changed(BoxOf(event));
             any = true;
         }
         // What has changed is known now; the next change of the screen, wherever, reports again. The
@@ -119,7 +146,6 @@ public:
         if (any) Subtract();
     }
 
-private:
     void Subtract() {
         Display* const dpy = display_;
         LockDisplay(dpy);
@@ -133,6 +159,8 @@ private:
         UnlockDisplay(dpy);
         SyncHandle();
     }
+
+private:
 
     // Xlib drops events of extensions it does not know; this keeps the damaged box of ours.
     static Bool WireToEvent(Display* display, XEvent* out, xEvent* wire) {
@@ -166,21 +194,31 @@ private:
 // kind of drawing), a kept picture is still read afresh after kMaximumKeptAge.
 class X11Screen final : public ScreenContext {
 public:
-    X11Screen(Display* display, Window root) : display_(display), root_(root), damage_(display, root) {
+    X11Screen(Display* display, Window root, X11Screen*& registration)
+        : display_(display), root_(root), damage_(display, root), registration_(registration) {
+        registration_ = this;
         int major = 0;
         int minor = 0;
         Bool pixmaps = False;
         useShm_ = XShmQueryVersion(display_, &major, &minor, &pixmaps) == True;
     }
-    ~X11Screen() override { FreeImage(); }
+    ~X11Screen() override {
+        if (registration_ == this) registration_ = nullptr;
+        FreeImage();
+    }
+
+    // A damage report that the event loop took from the connection; false for any other event.
+    bool TakeDamage(const XEvent& event) {
+        if (!damage_.IsNotify(event)) return false;
+        Damaged(RootDamage::BoxOf(event));
+        return true;
+    }
+    void EndDamageRound() { damage_.Subtract(); }
 
     bool Read(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out) override {
         if (width <= 0 || height <= 0) return false;
         if (!damage_.Valid()) return ReadFromServer(x, y, width, height, out);
-        damage_.Collect([this](int32_t dx, int32_t dy, int32_t dw, int32_t dh) {
-            for (Kept& kept : kept_)
-                if (kept.valid && Overlap(kept, dx, dy, dw, dh)) kept.valid = false;
-        });
+        damage_.Collect([this](const Rect& box) { Damaged(box); });
         const auto now = std::chrono::steady_clock::now();
         Kept* slot = nullptr;
         for (Kept& kept : kept_) {
@@ -225,8 +263,15 @@ private:
         std::vector<uint32_t> pixels;
     };
 
-    static bool Overlap(const Kept& k, int32_t x, int32_t y, int32_t width, int32_t height) {
-        return x < k.x + k.width && k.x < x + width && y < k.y + k.height && k.y < y + height;
+    static bool Overlap(const Kept& k, const Rect& r) {
+        return r.left < k.x + k.width && k.x < r.left + r.width && r.top < k.y + k.height && k.y < r.top + r.height;
+    }
+
+    // The screen changed inside box: kept pictures there are stale, and ticks that read there wake.
+    void Damaged(const Rect& box) {
+        for (Kept& kept : kept_)
+            if (kept.valid && Overlap(kept, box)) kept.valid = false;
+        NoteScreenChanged(box);
     }
 
     bool ReadFromServer(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out) {
@@ -313,6 +358,7 @@ private:
     Display* display_;
     Window root_;
     RootDamage damage_;
+    X11Screen*& registration_;
     // Two magnifiers, and room for a window that has just moved.
     std::array<Kept, 4> kept_{};
     bool useShm_ = false;
@@ -325,7 +371,61 @@ private:
 
 std::unique_ptr<ScreenContext> X11Connection::OpenScreen() {
     if (!Valid()) return nullptr;
-    return std::make_unique<X11Screen>(state_->display, state_->root);
+    return std::make_unique<X11Screen>(state_->display, state_->root, state_->screen);
+}
+
+int X11Connection::FileDescriptor() const { return Valid() ? ConnectionNumber(state_->display) : -1; }
+
+bool X11Connection::EventsQueued() const { return Valid() && XEventsQueued(state_->display, QueuedAlready) > 0; }
+
+void X11Connection::Dispatch() {
+    if (!Valid()) return;
+    bool damaged = false;
+    bool moved = false;
+    while (XPending(state_->display) > 0) {
+        XEvent event;
+        XNextEvent(state_->display, &event);
+        if (state_->screen != nullptr && state_->screen->TakeDamage(event)) {
+            damaged = true;
+        } else if (event.type == GenericEvent && event.xcookie.extension == state_->inputOpcode &&
+                   (event.xcookie.evtype == XI_RawMotion || event.xcookie.evtype == XI_Motion)) {
+            moved = true;
+        }
+    }
+    // The next change of the screen, wherever it is, reports again.
+    if (damaged && state_->screen != nullptr) state_->screen->EndDamageRound();
+    if (moved) NotePointerMoved();
+    XFlush(state_->display);
+}
+
+void X11Connection::WatchPointer(bool on, int32_t seenX, int32_t seenY) {
+    if (!Valid() || state_->inputOpcode < 0 || on == state_->watchingPointer) return;
+    state_->watchingPointer = on;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (on) {
+        // Raw motion comes from the real devices wherever the pointer is; motion synthesized
+        // through XTest makes no raw events, but reaches the root when no other window takes it.
+        XISetMask(bits, XI_RawMotion);
+        XISetMask(bits, XI_Motion);
+    }
+    XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+    XISelectEvents(state_->display, state_->root, &mask, 1);
+    if (!on) {
+        XFlush(state_->display);
+        return;
+    }
+    // Motion before the server took the request above sent no event: compare once by hand.
+    Window root = 0;
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    int wx = 0;
+    int wy = 0;
+    unsigned buttons = 0;
+    if (XQueryPointer(state_->display, state_->root, &root, &child, &x, &y, &wx, &wy, &buttons) &&
+        (x != seenX || y != seenY)) {
+        NotePointerMoved();
+    }
 }
 
 }  // namespace ui::qt

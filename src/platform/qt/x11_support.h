@@ -26,6 +26,20 @@ public:
     // The whole screen as a pixel source, read through shared memory where the server offers it.
     std::unique_ptr<ScreenContext> OpenScreen();
 
+    // This connection's socket: the event loop watches it, and calls Dispatch when it can be read.
+    int FileDescriptor() const;
+    // Whether events wait in the connection's own queue (read from the socket by an earlier call, so
+    // the socket alone no longer tells).
+    bool EventsQueued() const;
+    // Handles every event that has arrived: screen changes (they reach the timer pacers and keep the
+    // screen reader's pictures honest) and pointer motion. Never waits.
+    void Dispatch();
+    // While on, pointer motion is reported to the pacers: the real devices' raw motion wherever the
+    // pointer is, and any motion that reaches the root window. Turning it on
+    // also checks the pointer once against where the ticks last saw it, so that a move made just
+    // before is not missed.
+    void WatchPointer(bool on, int32_t seenX, int32_t seenY);
+
 private:
     struct State;
     std::unique_ptr<State> state_;
