@@ -4,6 +4,7 @@
 // shown, the documents opened and the tray icon.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ public:
     void ChooseMenuItem(MenuItem& item);
     // The window is uncovered (expose): it repaints.
     void Expose(Form& form);
+    // What the user does while a message box is up (its own message loop lets it through), once
+    // for each message shown.
+    void WhileAMessageIsShown(std::function<void()> act) { whileMessage_ = std::move(act); }
 
     // ---- What the tests read ----
     const std::vector<std::string>& Messages() const { return messages_; }
@@ -133,6 +137,7 @@ private:
     FileSystem* files_ = nullptr;
     bool screenReadable_ = true;
     std::vector<std::string> messages_;
+    std::function<void()> whileMessage_;
     std::vector<std::string> opened_;
     TrayState tray_;
     std::optional<MenuPopup> openMenu_;
