@@ -508,8 +508,8 @@ TEST_F(WindowsBuild, ATrayClickDuringTheRepairMessageDoesNoHarm) {
     StartWindows("S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)ab\r\nS31)0\r\nS32)0\r\n");
     ASSERT_NE(x->WaitForTitle("Information", kWineTimeout), kNoWindow) << "no information box";
     // What the shell sends for a left and a right click on the icon.
-    RunProbe(*x, {"tray", "left"});
-    RunProbe(*x, {"tray", "right"});
+    EXPECT_EQ(RunProbe(*x, {"tray", "left"}), "sent\n");
+    EXPECT_EQ(RunProbe(*x, {"tray", "right"}), "sent\n");
     ASSERT_FALSE(vemto->WaitForExit(2s).has_value()) << "the program ended";
     const XWindow scale = x->FindByTitle("1");
     EXPECT_TRUE(scale == kNoWindow || !x->Viewable(scale)) << "the scale came up before the message was answered";

@@ -1,7 +1,7 @@
 // A small Windows program the Wine suite runs beside Vemto.exe, in the same Wine session, to ask the
 // system what only a Windows program can ask:
 //   vemto_probe tips        prints the text of every tray tooltip, one per line, in UTF-8;
-//   vemto_probe tray left   sends the scale window the tray icon's message for a left click
+//   vemto_probe tray left   sends the scale window the tray icon's message for a left click (prints "sent")
 //   vemto_probe tray right  ... for a right click, as the shell does when the icon is clicked.
 // The tooltips live in the tray's own process, so their texts are read through memory of that process.
 #include <windows.h>
@@ -80,7 +80,9 @@ int wmain(int argc, wchar_t** argv) {
         HWND scale = FindWindowW(L"VemtoForm", L"1");
         if (scale == nullptr) return 2;
         const LPARAM mouse = std::wstring(argv[2]) == L"right" ? WM_RBUTTONUP : WM_LBUTTONUP;
-        return SendNotifyMessageW(scale, kTrayCallbackMessage, kTrayIconId, mouse) ? 0 : 3;
+        if (!SendNotifyMessageW(scale, kTrayCallbackMessage, kTrayIconId, mouse)) return 3;
+        Print(L"sent");
+        return 0;
     }
     return 1;
 }
