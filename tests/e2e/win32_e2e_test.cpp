@@ -513,7 +513,16 @@ TEST_F(WindowsBuild, ATrayClickDuringTheRepairMessageDoesNoHarm) {
     ASSERT_FALSE(vemto->WaitForExit(2s).has_value()) << "the program ended";
     const XWindow scale = x->FindByTitle("1");
     EXPECT_TRUE(scale == kNoWindow || !x->Viewable(scale)) << "the scale came up before the message was answered";
-    ASSERT_TRUE(x->PressReturnOn("Information", kWineTimeout));
+    // A Wine that has just started may drop the first key: Return again while the box is up.
+    bool answered = false;
+    for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+        ASSERT_TRUE(x->PressReturnOn("Information", kWineTimeout));
+        answered = e2e::WaitUntil([&] {
+            const XWindow box = x->FindByTitle("Information");
+            return box == kNoWindow || !x->Viewable(box);
+        }, 5s);
+    }
+    ASSERT_TRUE(answered) << "the message stays up";
     ASSERT_NE(WaitForScale(), kNoWindow);
     EXPECT_TRUE(e2e::WaitUntil([&] { return vemto->ReadSettings() == kDefaultFile; }, kWineTimeout));
     EXPECT_FALSE(vemto->ExitCode().has_value());
