@@ -1,6 +1,16 @@
 // What a backend implements for each object of the layer. The layer holds all state; a peer mirrors
 // it to a native object when told what changed, and feeds native input back through the Handle...
 // and Dispatch... entry points of the layer's objects.
+//
+// Two rules every backend keeps, because the program's handlers depend on them:
+// - A control's change repaints that control only (where it is now, and where it was if it moved or
+//   was hidden). It never makes the whole form repaint through the window system: a form whose
+//   repaint runs its paint handler would have it run on every click.
+// - A form's paint handler (Form::HandlePaint) runs when the window system exposes the window (shown,
+//   or uncovered by another window) and after FormPeer::Repaint, and at no other time. The settings
+//   dialog fills its controls from the settings record in that handler, so a handler run after a
+//   control change, a page switch or a hidden native control would undo what the user just did.
+//   Hiding a native child must not count as uncovering the form beneath it.
 #pragma once
 
 #include <cstdint>

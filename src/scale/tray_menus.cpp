@@ -47,6 +47,9 @@ void TForm1::BuildMenus() {
 }
 
 void TForm1::WMICON(ui::Message& message) {
+    // The icon is registered before the settings load, whose repair message may be showing with its
+    // own message loop: until all four windows exist, the icon answers nothing.
+    if (Form2 == nullptr || AboutBox == nullptr || Form3 == nullptr) return;
     if (message.LParam == ui::WM_LBUTTONUP) {
         ShowFromTray();
     } else if (message.LParam == ui::WM_RBUTTONUP) {

@@ -64,15 +64,26 @@ TEST_F(StartupE2e, WithoutSettingsFileCreatesTheDefaultFileAndLaysOutEdgeUp) {
   EXPECT_TRUE(vemto->Running());
 }
 
-TEST_F(StartupE2e, TheTrayIconIsThereWhileTheRepairMessageIsStillUp) {
+TEST_F(StartupE2e, TheTrayIconIsThereWhileTheRepairMessageIsStillUpAndItsClicksDoNoHarm) {
   // The icon is registered before the settings are read: it shows while the start waits on the box.
+  // Until the other windows exist it answers nothing: no window comes up, no menu opens.
   Settings s;
   s.s14 = "a";
   StartVemto(Start(SettingsBytes(s)));
   const XWindow box = WaitForMessageBox(*x);
   ASSERT_NE(box, kNoWindow);
-  EXPECT_NE(x->WaitForTrayIcon(), kNoWindow);
+  ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
+  x->ClickTrayIcon(1);
+  x->ClickTrayIcon(3);
+  EXPECT_FALSE(vemto->WaitForExit(std::chrono::seconds(2)).has_value()) << "the program ended";
+  for (const char* form : {"Form1", "Form2"}) {
+    const XWindow w = x->FindForm(form);
+    EXPECT_TRUE(w == kNoWindow || !x->Viewable(w)) << form << " came up before the message was answered";
+  }
   ASSERT_TRUE(DismissMessageBox(*x, box));
+  EXPECT_TRUE(WaitForLayout(*x, kEdgeUp, false));
+  EXPECT_EQ(vemto->ReadSettings(), kDefaultSettingsFile);
+  EXPECT_TRUE(vemto->Running());
 }
 
 // --- Start orientation and length ----------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The Windows build under Wine, on the same kind of private X server as the Qt build: it must show
 // the same client pixels, write the same settings file and answer the user the same way.
+#include "dialog_steps.h"
 #include "harness.h"
 #include "vemto_expect.h"
 
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@ namespace fs = std::filesystem;
 using e2e::kNoWindow;
 using e2e::Rect;
 using e2e::XWindow;
+using e2e::Rgb;
 
 const std::string kDefaultFile = "S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
 
@@ -68,11 +72,14 @@ void EnsureWinePrefix(const std::string& display) {
     ASSERT_TRUE(fs::exists(prefix / "system.reg")) << "no Wine prefix at " << prefix;
 }
 
+// A Windows whose 8-bit code page is not the Cyrillic one: what the user reads must not depend on it.
+constexpr const char* kWestern = "LC_ALL=en_US.UTF-8";
+
 e2e::Program::Options WineOptions(std::optional<std::string> settings) {
     e2e::Program::Options options;
     options.executable = VEMTO_WIN32_EXECUTABLE;
     options.launcher = {"wine"};
-    options.env = {std::string("WINEPREFIX=") + VEMTO_WINEPREFIX, "WINEDEBUG=-all"};
+    options.env = {std::string("WINEPREFIX=") + VEMTO_WINEPREFIX, "WINEDEBUG=-all", kWestern};
     options.settings = std::move(settings);
     return options;
 }
@@ -442,6 +449,272 @@ TEST_F(WindowsBuild, AboutBoxShowsItsPictureCentredAndEscClosesIt) {
     x->Focus(box);
     x->Key(XK_Escape);
     EXPECT_TRUE(e2e::WaitUntil([&] { return !x->Viewable(box); }, 10s)) << "Esc did not close the box";
+}
+
+// Runs the probe (a Windows program built beside Vemto.exe) in the program's Wine session; its output.
+std::string RunProbe(e2e::XServer& x, const std::vector<std::string>& arguments) {
+    const fs::path probe = fs::path(VEMTO_WIN32_EXECUTABLE).parent_path() / "vemto_probe.exe";
+    const fs::path output = fs::temp_directory_path() / ("vemto-probe-" + std::to_string(getpid()) + ".txt");
+    std::vector<std::string> argv = {"wine", probe.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    e2e::Process run({.argv = argv,
+                      .env = e2e::Environment({"DISPLAY=" + x.name(), std::string("WINEPREFIX=") + VEMTO_WINEPREFIX, "WINEDEBUG=-all"}),
+                      .cwd = {},
+                      .stdoutPath = output,
+                      .stderrPath = {},
+                      .passFds = {}});
+    run.Wait(kWineTimeout);
+    std::ifstream in(output, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(output);
+    return text;
+}
+
+// The dialog of the Windows build, opened from the tray menu.
+class WineDialogUser final : public e2e::dialog::DialogUser {
+public:
+    WineDialogUser(e2e::XServer& x, e2e::Program& program) : x_(x), program_(program) {}
+    e2e::XServer& X() override { return x_; }
+    bool Open() override {
+        // A Wine that has just started may drop a key: the whole choice is tried again then.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            // A right click on the docked icon; Wine's icon under a bare X server answers only some
+            // of the time, so the shell's own message for that click is sent when it brought no menu.
+            bool menu = e2e::dialog::OpensAWindow(x_, [&] { x_.ClickTrayIcon(3); }, 5s);
+            if (!menu) menu = e2e::dialog::OpensAWindow(x_, [&] { RunProbe(x_, {"tray", "right"}); }, 15s);
+            if (!menu) continue;
+            x_.Key(XK_Down);  // "Настройка...", the first row
+            x_.Key(XK_Return);
+            const XWindow dialog = x_.WaitForTitle("Настройка", 10s);
+            if (dialog != kNoWindow && e2e::WaitUntil([&] { return x_.Viewable(dialog); }, 10s)) {
+                dialog_ = dialog;
+                return true;
+            }
+            x_.Key(XK_Escape);  // a menu still open
+        }
+        return false;
+    }
+    bool Shown() override { return dialog_ != kNoWindow && x_.Viewable(dialog_); }
+    // The framed dialog: its 354 x 264 client area sits inside equal side borders and the caption.
+    e2e::dialog::Spot ClientOrigin() override {
+        const Rect outer = x_.GeometryOf(dialog_);
+        const int border = (outer.width - kDialogWidth) / 2;
+        return {outer.x + border, outer.y + outer.height - kDialogHeight - border};
+    }
+    e2e::dialog::Spot Tab(int page) override { return e2e::dialog::kWineTabs[page]; }
+    std::optional<std::string> SavedFile() override { return program_.ReadSettings(); }
+
+    static constexpr int kDialogWidth = 354;
+    static constexpr int kDialogHeight = 264;
+
+private:
+    e2e::XServer& x_;
+    e2e::Program& program_;
+    XWindow dialog_ = kNoWindow;
+};
+
+TEST_F(WindowsBuild, EveryDialogControlSavesWhatTheQtBuildSaves) {
+    StartWindows(kDefaultFile);
+    ASSERT_NE(WaitForScale(), kNoWindow) << vemto->Stderr();
+    ASSERT_NE(x->WaitForTrayIcon(kWineTimeout), kNoWindow) << "the icon did not dock";
+    WineDialogUser user(*x, *vemto);
+    e2e::dialog::WalkTheDialog(user);
+}
+
+// The tip is read from the tray's tooltip in the tray's own process, as a wide string, on a Windows
+// whose 8-bit code page has no Cyrillic letters.
+TEST_F(WindowsBuild, TheTrayTipReadsVemtoWhateverTheCodePage) {
+    StartWindows();
+    ASSERT_NE(WaitForScale(), kNoWindow) << vemto->Stderr();
+    ASSERT_NE(x->WaitForTrayIcon(kWineTimeout), kNoWindow) << "the icon did not dock";
+    std::string tips;
+    const bool found = e2e::WaitUntil([&] {
+        tips = RunProbe(*x, {"tips"});
+        return tips.find("Вемто \n") != std::string::npos;
+    }, kWineTimeout);
+    EXPECT_TRUE(found) << "tray tips: " << testing::PrintToString(tips);
+}
+
+// A click on the tray icon while the start-up repair message is up (the other windows do not exist
+// yet) is ignored; once the message is dismissed the program starts as usual.
+TEST_F(WindowsBuild, ATrayClickDuringTheRepairMessageDoesNoHarm) {
+    StartWindows("S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)ab\r\nS31)0\r\nS32)0\r\n");
+    ASSERT_NE(x->WaitForTitle("Information", kWineTimeout), kNoWindow) << "no information box";
+    // What the shell sends for a left and a right click on the icon.
+    EXPECT_EQ(RunProbe(*x, {"tray", "left"}), "sent\n");
+    EXPECT_EQ(RunProbe(*x, {"tray", "right"}), "sent\n");
+    ASSERT_FALSE(vemto->WaitForExit(2s).has_value()) << "the program ended";
+    const XWindow scale = x->FindByTitle("1");
+    EXPECT_TRUE(scale == kNoWindow || !x->Viewable(scale)) << "the scale came up before the message was answered";
+    // A Wine that has just started may drop the first key: Return again while the box is up.
+    bool answered = false;
+    for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+        ASSERT_TRUE(x->PressReturnOn("Information", kWineTimeout));
+        answered = e2e::WaitUntil([&] {
+            const XWindow box = x->FindByTitle("Information");
+            return box == kNoWindow || !x->Viewable(box);
+        }, 5s);
+    }
+    ASSERT_TRUE(answered) << "the message stays up";
+    ASSERT_NE(WaitForScale(), kNoWindow);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return vemto->ReadSettings() == kDefaultFile; }, kWineTimeout));
+    EXPECT_FALSE(vemto->ExitCode().has_value());
+}
+
+// What each page of the dialog shows that does not depend on the system's font, at the places the
+// dialog's design gives (client coordinates; a page starts at (4, 27)).
+struct Box {
+    int x, y, width, height;
+};
+constexpr Box OnPage(int x, int y, int width, int height) { return {4 + x, 27 + y, width, height}; }
+struct PanelSpot {
+    Box place;
+    Rgb colour;
+};
+struct DialogPage {
+    std::vector<Box> groups;       // group frames; the caption sits at the top left
+    std::vector<Box> labels;       // labels drawn by the program
+    std::vector<PanelSpot> panels; // colour panels
+};
+const DialogPage kDialogPages[3] = {
+    {{OnPage(0, 8, 345, 113), OnPage(0, 128, 345, 49)}, {OnPage(56, 152, 112, 13), OnPage(216, 152, 27, 13)}, {}},
+    {{OnPage(0, 8, 345, 57), OnPage(0, 72, 345, 49)}, {OnPage(56, 96, 105, 13), OnPage(216, 96, 48, 13)}, {}},
+    {{OnPage(0, 8, 345, 57), OnPage(0, 72, 345, 105)},
+     {},
+     {{OnPage(32, 104, 57, 57), {192, 220, 192}},
+      {OnPage(152, 120, 25, 25), {192, 220, 192}},
+      {OnPage(192, 120, 25, 25), {166, 202, 240}},
+      {OnPage(232, 120, 25, 25), {255, 255, 255}},
+      {OnPage(272, 120, 25, 25), {0, 0, 0}}}},
+};
+
+bool Ink(Rgb c) { return c.r < 110 && c.g < 110 && c.b < 110; }
+
+int InkIn(const e2e::Image& client, int x, int y, int width, int height) {
+    int ink = 0;
+    for (int yy = y; yy < y + height; ++yy)
+        for (int xx = x; xx < x + width; ++xx) ink += Ink(client.At(xx, yy));
+    return ink;
+}
+
+// "" when the page shows every frame, label and panel where it belongs; else what is wrong.
+std::string PageProblems(const e2e::Image& client, int page) {
+    std::ostringstream out;
+    // The page's own face, in the empty strip above the first frame.
+    const Rgb face = client.At(4 + 340, 27 + 3);
+    for (const Box& g : kDialogPages[page].groups) {
+        // The frame's left, right and bottom lines are the first pixels from outside that differ
+        // from the page; its top line lies at half the caption's height, which is the font's. Qt's
+        // style draws the left line one pixel inside the group's rectangle.
+        const int middle = g.y + g.height / 2 + 4;
+        if ((client.At(g.x, middle) == face && client.At(g.x + 1, middle) == face) ||
+            client.At(g.x + g.width - 1, middle) == face || client.At(g.x + g.width / 2, g.y + g.height - 1) == face)
+            out << "no frame line at the group at " << g.x << "," << g.y << "; ";
+        if (g.x > 0 && !(client.At(g.x - 1, middle) == face))
+            out << "the group at " << g.x << "," << g.y << " reaches past its left edge; ";
+        if (g.x + g.width < client.width() && !(client.At(g.x + g.width, middle) == face))
+            out << "the group at " << g.x << "," << g.y << " reaches past its right edge; ";
+        if (!(client.At(g.x + g.width / 2, g.y + g.height) == face))
+            out << "the group at " << g.x << "," << g.y << " reaches past its bottom edge; ";
+        if (InkIn(client, g.x + 8, g.y, 40, 13) < 8) out << "no caption on the group at " << g.x << "," << g.y << "; ";
+    }
+    for (const Box& l : kDialogPages[page].labels)
+        if (InkIn(client, l.x, l.y, l.width, l.height) < 8) out << "no text in the label at " << l.x << "," << l.y << "; ";
+    for (const PanelSpot& p : kDialogPages[page].panels) {
+        const Box& b = p.place;
+        // Inside its one-pixel bevel the panel is its colour; the caption of the chosen colour
+        // ("Выбран") lies in the middle, so the corners are looked at.
+        int wrong = 0;
+        for (const auto& [cx, cy] : {std::pair{b.x + 2, b.y + 2}, std::pair{b.x + b.width - 8, b.y + 2},
+                                     std::pair{b.x + 2, b.y + b.height - 8}, std::pair{b.x + b.width - 8, b.y + b.height - 8}})
+            for (int yy = cy; yy < cy + 6; ++yy)
+                for (int xx = cx; xx < cx + 6; ++xx) wrong += !(client.At(xx, yy) == p.colour);
+        if (wrong > 0) out << wrong << " pixels of the panel at " << b.x << "," << b.y << " are not its colour; ";
+        // And it ends where it is designed to.
+        if (client.At(b.x - 2, b.y + b.height / 2) == p.colour || client.At(b.x + b.width + 1, b.y + b.height / 2) == p.colour)
+            out << "the panel at " << b.x << "," << b.y << " is wider than designed; ";
+    }
+    return out.str();
+}
+
+TEST_F(WindowsBuild, DialogPagesShowTheFramesLabelsAndPanelsOfTheQtDialog) {
+    e2e::XServer qtServer;
+    e2e::Program qt(qtServer, QtOptions(kDefaultFile));
+    ASSERT_NE(qtServer.WaitForMappedForm("Form1", 10s), kNoWindow);
+    ASSERT_NE(qtServer.WaitForTrayIcon(10s), kNoWindow);
+    e2e::dialog::QtDialogUser qtUser(qtServer, qt);
+    ASSERT_TRUE(qtUser.Open()) << "the Qt dialog did not open from the tray";
+
+    StartWindows(kDefaultFile);
+    ASSERT_NE(WaitForScale(), kNoWindow) << vemto->Stderr();
+    ASSERT_NE(x->WaitForTrayIcon(kWineTimeout), kNoWindow) << "the icon did not dock";
+    WineDialogUser wineUser(*x, *vemto);
+    ASSERT_TRUE(wineUser.Open()) << "the Windows dialog did not open from the tray";
+
+    for (int page = 2; page >= 0; --page) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        std::string qtProblems, wineProblems;
+        for (e2e::dialog::DialogUser* user : {static_cast<e2e::dialog::DialogUser*>(&qtUser), static_cast<e2e::dialog::DialogUser*>(&wineUser)}) {
+            const auto origin = user->ClientOrigin();
+            const auto tab = user->Tab(page);
+            user->X().Click(origin.x + tab.x, origin.y + tab.y);
+            std::string& problems = user == &qtUser ? qtProblems : wineProblems;
+            const bool right = e2e::WaitUntil([&] {
+                const auto at = user->ClientOrigin();
+                problems = PageProblems(user->X().Screenshot(Rect{at.x, at.y, 354, 264}), page);
+                return problems.empty();
+            }, 10s);
+            if (!right) user->X().Screenshot().SavePng(fs::temp_directory_path() / ("vemto-dialog-" + std::string(user == &qtUser ? "qt-" : "wine-") + std::to_string(page) + ".png"));
+        }
+        EXPECT_EQ(qtProblems, "") << "Qt build";
+        EXPECT_EQ(wineProblems, "") << "Windows build";
+    }
+}
+
+// A writable settings file in a folder that takes no new file (made immutable, which binds root too):
+// both builds save the same bytes in place, with no message.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(fs::path folder) : folder_(std::move(folder)) { on_ = Chattr("+i"); }
+    ~ImmutableFolder() {
+        if (on_) Chattr("-i");
+    }
+    bool On() const { return on_; }
+
+private:
+    bool Chattr(const char* flag) {
+        e2e::Process run({.argv = {"chattr", flag, folder_.string()}, .env = e2e::Environment({}), .cwd = {},
+                          .stdoutPath = {}, .stderrPath = {}, .passFds = {}});
+        return run.Wait(10s) == 0;
+    }
+    fs::path folder_;
+    bool on_ = false;
+};
+
+TEST_F(WindowsBuild, AWritableFileInAReadOnlyFolderSavesOnBothBuilds) {
+    const std::string expected = "S11)0\r\nS12)1\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
+    e2e::XServer qtServer;
+    e2e::Program qt(qtServer, QtOptions(kDefaultFile));
+    ASSERT_NE(qtServer.WaitForMappedForm("Form1", 10s), kNoWindow);
+    ASSERT_NE(qtServer.WaitForTrayIcon(10s), kNoWindow);
+    StartWindows(kDefaultFile);
+    ASSERT_NE(WaitForScale(), kNoWindow) << vemto->Stderr();
+    ASSERT_NE(x->WaitForTrayIcon(kWineTimeout), kNoWindow) << "the icon did not dock";
+
+    e2e::dialog::QtDialogUser qtUser(qtServer, qt);
+    WineDialogUser wineUser(*x, *vemto);
+    for (e2e::dialog::DialogUser* user : {static_cast<e2e::dialog::DialogUser*>(&qtUser), static_cast<e2e::dialog::DialogUser*>(&wineUser)}) {
+        e2e::Program& program = user == &qtUser ? qt : *vemto;
+        ImmutableFolder locked(program.folder());
+        if (!locked.On()) GTEST_SKIP() << "chattr +i is not available here";
+        ASSERT_TRUE(user->Open());
+        const auto origin = user->ClientOrigin();
+        user->X().Click(origin.x + e2e::dialog::kFullLengthBox.x, origin.y + e2e::dialog::kFullLengthBox.y);
+        user->X().Click(origin.x + e2e::dialog::kApplyButton.x, origin.y + e2e::dialog::kApplyButton.y);
+        EXPECT_TRUE(e2e::WaitUntil([&] { return program.ReadSettings() == expected; }, 15s))
+            << (user == &qtUser ? "Qt" : "Windows") << " build saved " << testing::PrintToString(program.ReadSettings().value_or(""));
+        EXPECT_TRUE(e2e::expect::WindowsTitled(user->X(), "Information").empty()) << "a message was shown";
+    }
 }
 
 }  // namespace

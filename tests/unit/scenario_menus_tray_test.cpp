@@ -101,6 +101,29 @@ TEST(ScenarioMenus, TrayMenuItemsCaptionsAndEnabledStatesWhileShownAndHidden) {
     ExpectItems(Flatten(Form1->PopupMenu2.Items()), expected(kShown));
 }
 
+// The repair message of the start-up runs its own message loop while only the scale window exists:
+// clicks on the icon then reach the scale window and must neither touch the missing windows nor
+// bring anything up.
+TEST(ScenarioTray, ClicksWhileTheStartupRepairMessageIsUpAreIgnored) {
+    ProgramFixture program;
+    program.WriteSettings(SettingsBytes("0", "0", "0", "a", "0", "28", "0", "0"));
+    int clicks = 0;
+    program.Backend().WhileAMessageIsShown([&] {
+        ASSERT_TRUE(program.Backend().Tray().present);
+        program.Backend().TrayMouse(ui::WM_LBUTTONUP);
+        program.Backend().TrayMouse(ui::WM_RBUTTONUP);
+        ++clicks;
+        EXPECT_FALSE(program.Backend().OpenMenu().has_value());
+        EXPECT_FALSE(Form1->Visible());
+    });
+    program.Start();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(program.Backend().Messages().size(), 1u);
+    EXPECT_TRUE(Form1->Visible());
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(Form1->N22.Caption(), kShown);
+}
+
 // ---- hiding and showing ----------------------------------------------------------------------------
 
 enum class Step {

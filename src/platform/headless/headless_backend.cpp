@@ -245,7 +245,10 @@ Size HeadlessBackend::MeasureText(const Font& font, std::string_view text) {
     return Size{int32_t(Utf8Length(text)) * charWidth, font.Height + 2};
 }
 
-void HeadlessBackend::ShowMessage(const std::string&, const std::string& text) { messages_.push_back(text); }
+void HeadlessBackend::ShowMessage(const std::string&, const std::string& text) {
+    messages_.push_back(text);
+    if (whileMessage_) whileMessage_();
+}
 
 bool HeadlessBackend::OpenDocument(const std::string& target, bool) {
     opened_.push_back(target);

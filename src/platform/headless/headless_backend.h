@@ -90,6 +90,9 @@ public:
     void RequestEnd() {
         if (Application != nullptr) Application->HandleEndRequest();
     }
+    // What the user does while a message box is up (its own message loop lets it through), once
+    // for each message shown.
+    void WhileAMessageIsShown(std::function<void()> act) { whileMessage_ = std::move(act); }
 
     // ---- What the tests read ----
     const std::vector<std::string>& Messages() const { return messages_; }
@@ -169,6 +172,7 @@ private:
     FileSystem* files_ = nullptr;
     bool screenReadable_ = true;
     std::vector<std::string> messages_;
+    std::function<void()> whileMessage_;
     std::vector<std::string> opened_;
     TrayState tray_;
     std::optional<MenuPopup> openMenu_;

@@ -149,6 +149,38 @@ protected:
     }
 };
 
+// What a page control shows as one page: the page itself lies inside it at its designed place
+// within the page control, wherever the tab widget puts the page area, so the page's controls stand
+// where the design (and every other backend) puts them.
+class PageHolder final : public QWidget {
+public:
+    PageHolder(Control& sheet, QWidget* page) : sheet_(sheet), page_(page) {
+        page_->setParent(this);
+        page_->show();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        Place();
+        QWidget::resizeEvent(event);
+    }
+    void moveEvent(QMoveEvent* event) override {
+        Place();
+        QWidget::moveEvent(event);
+    }
+
+private:
+    void Place() {
+        QWidget* tabs = parentWidget() != nullptr ? parentWidget()->parentWidget() : nullptr;
+        if (tabs == nullptr) return;
+        const QPoint at = mapTo(tabs, QPoint(0, 0));
+        page_->setGeometry(sheet_.Left() - at.x(), sheet_.Top() - at.y(), sheet_.Width(), sheet_.Height());
+    }
+
+    Control& sheet_;
+    QWidget* page_;
+};
+
 class QtControlPeer final : public ControlPeer {
 public:
     explicit QtControlPeer(Control& control) : control_(control) {}
@@ -207,7 +239,7 @@ public:
             }
             case ControlKind::TabSheet: {
                 widget_ = new QWidget();
-                if (auto* tabs = qobject_cast<QTabWidget*>(parent)) tabs->addTab(widget_, QString());
+                if (auto* tabs = qobject_cast<QTabWidget*>(parent)) tabs->addTab(new PageHolder(control, widget_), QString());
                 break;
             }
             case ControlKind::Form: break;
@@ -306,8 +338,11 @@ private:
         } else if (auto* group = qobject_cast<QGroupBox*>(widget_)) {
             group->setTitle(caption);
         } else if (control_.Kind() == ControlKind::TabSheet) {
-            if (auto* tabs = qobject_cast<QTabWidget*>(widget_->parentWidget() ? widget_->parentWidget()->parentWidget() : nullptr)) {
-                tabs->setTabText(tabs->indexOf(widget_), caption);
+            // The page lies in its holder, which lies in the tab widget's stack of pages.
+            QWidget* holder = widget_->parentWidget();
+            QWidget* stack = holder != nullptr ? holder->parentWidget() : nullptr;
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack != nullptr ? stack->parentWidget() : nullptr)) {
+                tabs->setTabText(tabs->indexOf(holder), caption);
             }
         } else {
             widget_->update();

@@ -17,6 +17,8 @@ Win32Backend* instance = nullptr;
 constexpr wchar_t kApplicationClass[] = L"VemtoApplication";
 // Menu command identifiers start here; 0 means no choice.
 constexpr UINT kFirstMenuCommand = 1;
+// The tip field of the record's first form, its closing zero included.
+constexpr std::size_t kTrayTipCharacters = 64;
 
 LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER && instance != nullptr) {
@@ -334,9 +336,10 @@ std::unique_ptr<ScreenContext> Win32Backend::OpenScreen() { return std::make_uni
 bool Win32Backend::TrayAdd(const NOTIFYICONDATA& data) {
     Win32FormPeer* peer = data.hWnd != nullptr ? PeerOf(*data.hWnd) : nullptr;
     if (peer == nullptr) return false;
-    NOTIFYICONDATAA record{};
-    // The record's first form: its size is the offset just past the 64-byte tip.
-    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    // The wide record, so the tip reads right whatever the system's 8-bit code page; its first form,
+    // whose size is the offset just past the 64-character tip.
+    NOTIFYICONDATAW record{};
+    record.cbSize = NOTIFYICONDATAW_V1_SIZE;
     record.hWnd = peer->EnsureNative();
     record.uID = data.uID;
     record.uFlags = data.uFlags;
@@ -345,10 +348,9 @@ bool Win32Backend::TrayAdd(const NOTIFYICONDATA& data) {
         if (icon_ == nullptr) icon_ = MakeIcon(*data.hIcon);
         record.hIcon = icon_;
     }
-    // The tip in the system's 8-bit code page for Cyrillic.
-    const std::wstring tip = Wide(data.szTip);
-    WideCharToMultiByte(1251, 0, tip.c_str(), int(tip.size()), record.szTip, sizeof(record.szTip) - 1, nullptr, nullptr);
-    if (!Shell_NotifyIconA(NIM_ADD, &record)) return false;
+    const std::wstring tip = Wide(data.szTip).substr(0, kTrayTipCharacters - 1);
+    std::copy(tip.begin(), tip.end(), record.szTip);
+    if (!Shell_NotifyIconW(NIM_ADD, &record)) return false;
     trayPresent_ = true;
     trayData_ = data;
     return true;
@@ -357,12 +359,12 @@ bool Win32Backend::TrayAdd(const NOTIFYICONDATA& data) {
 bool Win32Backend::TrayDelete(const NOTIFYICONDATA& data) {
     Win32FormPeer* peer = data.hWnd != nullptr ? PeerOf(*data.hWnd) : nullptr;
     if (peer == nullptr || peer->Handle() == nullptr) return false;
-    NOTIFYICONDATAA record{};
-    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    NOTIFYICONDATAW record{};
+    record.cbSize = NOTIFYICONDATAW_V1_SIZE;
     record.hWnd = peer->Handle();
     record.uID = data.uID;
     trayPresent_ = false;
-    return Shell_NotifyIconA(NIM_DELETE, &record) != FALSE;
+    return Shell_NotifyIconW(NIM_DELETE, &record) != FALSE;
 }
 
 }  // namespace ui::win32

@@ -17,10 +17,9 @@ bool EffectivelyVisible(const Control& control) {
     return true;
 }
 
-void InvalidateOwner(Control& control) {
-    Form* form = control.OwnerForm();
-    if (form == nullptr) return;
-    if (auto* peer = dynamic_cast<Win32FormPeer*>(form->Peer())) peer->InvalidateControls();
+RECT PlaceInForm(const Control& control) {
+    const Point at = control.OriginInForm();
+    return RECT{at.x, at.y, at.x + control.Width(), at.y + control.Height()};
 }
 
 void SyncDescendants(Control& control) {
@@ -126,41 +125,57 @@ void Win32ControlPeer::ApplyText() {
 }
 
 void Win32ControlPeer::SyncVisibility() {
-    if (hwnd_ != nullptr) ::ShowWindow(hwnd_, EffectivelyVisible(control_) ? SW_SHOWNA : SW_HIDE);
+    if (hwnd_ == nullptr) return;
+    // Hidden without uncovering the form beneath: an uncovered form would take it for an expose and
+    // run its paint handler. What lay under the control is repainted by the change that hid it.
+    const UINT show = EffectivelyVisible(control_) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW | SWP_NOREDRAW;
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | show);
 }
 
-void Win32ControlPeer::InvalidateForm() { InvalidateOwner(control_); }
+void Win32ControlPeer::RepaintOnForm() {
+    Form* form = control_.OwnerForm();
+    if (form == nullptr) return;
+    auto* peer = dynamic_cast<Win32FormPeer*>(form->Peer());
+    if (peer == nullptr) return;
+    const RECT now = PlaceInForm(control_);
+    RECT area;
+    UnionRect(&area, &painted_, &now);
+    painted_ = now;
+    peer->RepaintArea(area);
+}
 
+// A change repaints that control's place on the form and nothing else; the form's paint handler is
+// left to the window system's exposes.
 void Win32ControlPeer::Changed(Change what) {
     switch (what) {
         case Change::Geometry:
             ApplyGeometry();
-            if (!IsNative()) InvalidateForm();
+            if (!IsNative()) RepaintOnForm();
             break;
         case Change::Visible:
             SyncVisibility();
             SyncDescendants(control_);
-            if (!IsNative()) InvalidateForm();
+            RepaintOnForm();
             break;
         case Change::Enabled:
             if (hwnd_ != nullptr) EnableWindow(hwnd_, control_.Enabled());
             break;
         case Change::Caption:
             ApplyCaption();
-            if (!IsNative()) InvalidateForm();
+            if (!IsNative()) RepaintOnForm();
             break;
         case Change::Font:
             if (hwnd_ != nullptr)
                 SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(TheBackend().FontFor(control_.GetFont())), TRUE);
-            if (!IsNative()) InvalidateForm();
+            if (!IsNative()) RepaintOnForm();
             break;
         case Change::Color:
-        case Change::Picture: InvalidateForm(); break;
+        case Change::Picture: RepaintOnForm(); break;
         case Change::Checked: ApplyChecked(); break;
         case Change::Text: ApplyText(); break;
         case Change::Page:
             if (hwnd_ != nullptr) SendMessageW(hwnd_, TCM_SETCURSEL, WPARAM(static_cast<PageControl&>(control_).ActivePageIndex()), 0);
-            InvalidateForm();
+            RepaintOnForm();
             break;
         default: break;
     }

@@ -15,6 +15,8 @@ std::wstring FolderOf(const std::wstring& path) {
 std::wstring CreateTemporaryBeside(const std::wstring& path) {
     wchar_t name[MAX_PATH + 16] = {};
     if (GetTempFileNameW(FolderOf(path).c_str(), L"vem", 0, name) == 0) return std::wstring();
+    // Wine hands back the name even when the folder refused the file.
+    if (GetFileAttributesW(name) == INVALID_FILE_ATTRIBUTES) return std::wstring();
     return name;
 }
 
@@ -61,15 +63,34 @@ bool Win32FileSystem::ReadFile(const std::string& path, std::string& bytes, size
     return true;
 }
 
+namespace {
+bool RefusesWrites(DWORD attributes) { return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0; }
+
+// Opened for writing without cutting it: the file keeps its bytes until written.
+HANDLE OpenForWriting(const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The whole new content at offset 0 in one write, then the file cut to its length: the fallback for
+// a folder that takes no new file, the one case where a write cannot be atomic.
+bool WriteInPlace(HANDLE file, std::string_view bytes) {
+    DWORD written = 0;
+    return SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 &&
+           ::WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size() &&
+           SetEndOfFile(file) && FlushFileBuffers(file);
+}
+}  // namespace
+
 bool Win32FileSystem::CanWrite(const std::string& path) {
     const std::wstring wide = Wide(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
-        Handle file(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.Valid()) return false;
+        if (RefusesWrites(attributes)) return false;
+        // A file that opens for writing can be written: through a new file beside it, or in place.
+        Handle file(OpenForWriting(wide));
+        return file.Valid();
     }
-    // The write replaces the file through a new one beside it: the folder must take new files.
+    // A new file needs a folder that takes one.
     const std::wstring probe = CreateTemporaryBeside(wide);
     if (probe.empty()) return false;
     DeleteFileW(probe.c_str());
@@ -79,9 +100,15 @@ bool Win32FileSystem::CanWrite(const std::string& path) {
 bool Win32FileSystem::WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const std::wstring wide = Wide(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) return false;
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && RefusesWrites(attributes)) return false;
+    // A file that cannot be opened for writing is never replaced.
+    Handle existing(exists ? OpenForWriting(wide) : INVALID_HANDLE_VALUE);
+    if (exists && !existing.Valid()) return false;
     const std::wstring temporary = CreateTemporaryBeside(wide);
-    if (temporary.empty()) return false;
+    if (temporary.empty()) return exists && WriteInPlace(existing.Get(), bytes) && existing.Close();
+    // The target is replaced by name below; our own handle on it must not stand in the way.
+    if (exists) existing.Close();
     bool ok = false;
     {
         Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));

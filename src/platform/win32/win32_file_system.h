@@ -1,5 +1,6 @@
 // The program's file operations on Windows. The read-only attribute refuses writes; every write goes
 // to a temporary file beside the target which then replaces it, so a failed write leaves the old file.
+// A writable file in a folder that takes no new file is rewritten in place.
 #pragma once
 
 #ifdef _WIN32

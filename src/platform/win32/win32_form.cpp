@@ -66,12 +66,17 @@ LPCWSTR CursorName(Cursor cursor) {
     }
 }
 
-// Paints the controls that have no window of their own, in stacking order.
+// Paints the controls that have no window of their own, in stacking order. A native control draws
+// itself, but what lies inside it (the page control's pages with their frames, labels and panels) is
+// the form's to paint.
 void PaintDrawn(HDC dc, Control& parent, Color parentColor) {
     for (Control* child : parent.Children()) {
         if (!child->Visible()) continue;
         auto* peer = dynamic_cast<Win32ControlPeer*>(child->Peer());
-        if (peer != nullptr && peer->IsNative()) continue;
+        if (peer != nullptr && peer->IsNative()) {
+            PaintDrawn(dc, *child, parentColor);
+            continue;
+        }
         const Point at = child->OriginInForm();
         const RECT r{at.x, at.y, at.x + child->Width(), at.y + child->Height()};
         switch (child->Kind()) {
@@ -253,6 +258,9 @@ void Win32FormPeer::Changed(Change what) {
                 EnsureNative();
                 ApplyGeometry();
                 ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+                // The window paints as it appears, before any input that follows: its paint handler
+                // (the dialog's fill) has run by the time the user can click on it.
+                UpdateWindow(hwnd_);
             } else if (hwnd_ != nullptr) {
                 ::ShowWindow(hwnd_, SW_HIDE);
             }
@@ -260,7 +268,7 @@ void Win32FormPeer::Changed(Change what) {
         case Change::Caption:
             if (hwnd_ != nullptr) SetWindowTextW(hwnd_, Wide(form_.Caption()).c_str());
             break;
-        case Change::Color: InvalidateControls(); break;
+        case Change::Color: RepaintAll(); break;
         case Change::Cursor:
             if (hwnd_ != nullptr) {
                 POINT p;
@@ -306,24 +314,51 @@ void Win32FormPeer::FocusControl(Control& control) {
     }
 }
 
+void Win32FormPeer::Compose(HDC target, const RECT& area) {
+    const int width = std::max<LONG>(area.right - area.left, 1);
+    const int height = std::max<LONG>(area.bottom - area.top, 1);
+    // Painted off-screen first so the window never shows half a picture.
+    HDC dc = CreateCompatibleDC(target);
+    HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
+    HBRUSH background = CreateSolidBrush(ToColorRef(form_.GetColor()));
+    FillRect(dc, &area, background);
+    DeleteObject(background);
+    PaintDrawn(dc, form_, form_.GetColor());
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    BitBlt(target, area.left, area.top, width, height, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 void Win32FormPeer::Paint() {
     PAINTSTRUCT ps;
     HDC target = BeginPaint(hwnd_, &ps);
     RECT client;
     GetClientRect(hwnd_, &client);
-    // Painted off-screen first so the window never shows half a picture.
-    HDC dc = CreateCompatibleDC(target);
-    HBITMAP bitmap = CreateCompatibleBitmap(target, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    HBRUSH background = CreateSolidBrush(ToColorRef(form_.GetColor()));
-    FillRect(dc, &client, background);
-    DeleteObject(background);
-    PaintDrawn(dc, form_, form_.GetColor());
-    BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    Compose(target, client);
     EndPaint(hwnd_, &ps);
+}
+
+void Win32FormPeer::RepaintArea(const RECT& area) {
+    if (hwnd_ == nullptr || !IsWindowVisible(hwnd_)) return;
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    RECT clipped;
+    if (!IntersectRect(&clipped, &area, &client)) return;
+    // Straight onto the window, past the window system's update region: the form's paint handler
+    // answers exposes only, not the program's own changes.
+    HDC target = ::GetDC(hwnd_);
+    Compose(target, clipped);
+    ::ReleaseDC(hwnd_, target);
+}
+
+void Win32FormPeer::RepaintAll() {
+    RECT client{0, 0, 0, 0};
+    if (hwnd_ != nullptr) GetClientRect(hwnd_, &client);
+    RepaintArea(client);
 }
 
 LRESULT Win32FormPeer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

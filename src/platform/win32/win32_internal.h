@@ -103,11 +103,13 @@ private:
     void ApplyCaption();
     void ApplyChecked();
     void ApplyText();
-    void InvalidateForm();
+    // Repaints, on the form, where the control is now and where it was last painted.
+    void RepaintOnForm();
 
     Control& control_;
     HWND hwnd_ = nullptr;
     bool updating_ = false;
+    RECT painted_{0, 0, 0, 0};
 };
 
 class Win32FormPeer final : public FormPeer {
@@ -127,14 +129,15 @@ public:
     // The native window exists from the first time it is needed (shown, or named by the tray).
     HWND EnsureNative();
     LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void InvalidateControls() {
-        if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
-    }
+    // Paints the drawn controls within area (client coordinates) at once, without the paint handler.
+    void RepaintArea(const RECT& area);
+    void RepaintAll();
 
 private:
     void ApplyGeometry();
     void ApplyShape();
     void Paint();
+    void Compose(HDC target, const RECT& area);
     void RealizeChildren(Control& parent);
     bool OurWindow(HWND hwnd) const;
 
