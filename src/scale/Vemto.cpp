@@ -134,16 +134,9 @@ void TForm1::FormCreate() {
 
 void TForm1::FormResize() {
     if (!FirstResize) return;
-    const std::string& restore = Settings.RestoreOrientation;
-    if (restore == "1" || restore == "0") {
-        CurrentOrientation = EdgeUp;
-    } else if (restore == "2") {
-        CurrentOrientation = EdgeDown;
-    } else if (restore == "3") {
-        CurrentOrientation = EdgeRight;
-    } else if (restore == "4") {
-        CurrentOrientation = EdgeLeft;
-    }
+    // A text naming no orientation leaves none chosen, and the layout then only repaints.
+    const Orientation start = StartOrientation(Settings.RestoreOrientation);
+    if (start != OrientationNone) CurrentOrientation = start;
     ApplyOrientation();
     FirstResize = false;
 }
