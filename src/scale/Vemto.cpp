@@ -5,15 +5,17 @@
 #include "app/shared_state.h"
 #include "art/scale_pictures.h"
 #include "platform/application.h"
+#include "scale/layout_rules.h"
 #include "settings/settings_file.h"
 #include "settings/settings_globals.h"
 
 namespace vemto {
 
 namespace {
-// The scale window's designed size; the layout sets the real one at the first resize.
-constexpr int32_t kDesignedWidth = 508;
-constexpr int32_t kDesignedHeight = 158;
+// The scale window's designed size, that of the short horizontal scale's window; the layout sets the
+// real one at the first resize.
+constexpr int32_t kDesignedWidth = kShortScaleLength + ui::kFrameLeft + ui::kFrameRight;
+constexpr int32_t kDesignedHeight = kHorizontalScaleWindowHeight;
 constexpr uint32_t kTimerIntervalMs = 1;
 constexpr int32_t kZeroLabelFontHeight = 16;
 // The size the shell expects for the first form of the tray icon record.

@@ -11,9 +11,6 @@ namespace vemto {
 
 namespace {
 
-constexpr int32_t kHorizontalWindowHeight = 158;
-constexpr int32_t kShortClientWidth = 500;
-constexpr int32_t kFullClientWidth = 1024;
 constexpr int32_t kVerticalClientHeight = 400;
 constexpr int32_t kVerticalWindowWidth = 165;
 
@@ -52,8 +49,8 @@ void TForm1::ApplyOrientation() {
         Form2->SetShape(SliderShapes[o].data(), SliderShapes[o].size());
 
         if (IsHorizontal(o)) {
-            SetHeight(kHorizontalWindowHeight);
-            SetClientWidth(Settings.FullLength == "0" ? kShortClientWidth : kFullClientWidth);
+            SetHeight(kHorizontalScaleWindowHeight);
+            SetClientWidth(HorizontalScaleLength(Settings.FullLength != "0"));
         } else {
             SetClientHeight(kVerticalClientHeight);
             SetWidth(kVerticalWindowWidth);
