@@ -1,6 +1,5 @@
 // Laying out both windows for the current orientation, and the menu commands that turn the scale.
 #include "app/shared_state.h"
-#include "platform/system.h"
 #include "scale/Vemto.h"
 #include "scale/layout_rules.h"
 #include "scale/shapes.h"
@@ -35,11 +34,7 @@ const OrientationLayout& LayoutFor(Orientation o) {
 }  // namespace
 
 void TForm1::AdjustScaleShapes() {
-    ui::OSVERSIONINFO info;
-    ui::GetVersionEx(info);
-    if (IsWindowsXp(VersionReport{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion})) {
-        AdjustScaleShapeTable(ScaleShapes);
-    }
+    if (RunningOnWindowsXp()) AdjustScaleShapeTable(ScaleShapes);
 }
 
 void TForm1::ApplyOrientation() {

@@ -61,11 +61,7 @@ TForm2::TForm2() : ui::Form("Form2"), Label1(this, "Label1"), Label2(this, "Labe
 }
 
 void TForm2::AdjustSliderShapes() {
-    ui::OSVERSIONINFO info;
-    ui::GetVersionEx(info);
-    if (IsWindowsXp(VersionReport{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion})) {
-        AdjustSliderShapeTable(SliderShapes);
-    }
+    if (RunningOnWindowsXp()) AdjustSliderShapeTable(SliderShapes);
 }
 
 void TForm2::FormCreate() {
