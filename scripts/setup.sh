@@ -14,6 +14,8 @@ packages=(
   fonts-dejavu-core fonts-liberation
   # end-to-end tests and screenshots: a virtual X server, a tray host, X tools
   xvfb xauth trayer x11-utils x11-xserver-utils imagemagick
+  # the .deb (cpack: dpkg-shlibdeps, file) and the checks of the installed desktop files
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

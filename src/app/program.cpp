@@ -4,6 +4,7 @@
 #include "app/shared_state.h"
 #include "art/icon.h"
 #include "platform/application.h"
+#include "platform/system.h"
 #include "scale/Vemto.h"
 #include "settings/Unit3.h"
 #include "slider/Unit2.h"
@@ -22,6 +23,13 @@ void CreateProgramWindows() {
 }
 
 void RunProgram() {
+    // One ruler per user and display: a second start brings the running one's windows back, as a
+    // left click on its tray icon does (the only way back on a desktop without a tray), and ends
+    // before it reads or writes anything.
+    if (!ui::ClaimSingleInstance([] {
+            if (Form1 != nullptr) Form1->ShowFromTray();
+        }))
+        return;
     CreateProgramWindows();
     ui::Application->Run();
 }

@@ -10,7 +10,8 @@ inline constexpr const char* kProductName = "Вемто";
 // settings dialog.
 void CreateProgramWindows();
 
-// Creates the four windows (scale, slider, About box, settings dialog) and runs the message loop.
+// Creates the four windows (scale, slider, About box, settings dialog) and runs the message loop;
+// when a copy already runs for this user and display, wakes that one instead and returns at once.
 // The backend and the application object must be installed. On the headless backend the loop
 // returns at once with the main window shown, so tests carry on from there.
 void RunProgram();

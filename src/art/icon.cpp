@@ -75,24 +75,51 @@ constexpr const PaletteEntry* FindEntry(char letter) {
     return nullptr;
 }
 
-constexpr bool IconRowsAreWellFormed() {
-    for (std::string_view row : kIconRows) {
-        if (row.size() != size_t(kMainIconSize)) return false;
+// The same picture drawn again for 16 x 16, where the desktop's menus and panels show it: halving the
+// large one by dropping every other pixel loses the outlines, and averaging would blur them.
+constexpr std::array<std::string_view, kSmallIconSize> kSmallIconRows = {
+    "................",
+    ".kkkk.kkkkkkkkk.",
+    ".kggk.k.....ttkd",
+    ".kggkkkkkkkkkkkd",
+    ".kggkykyykyykykd",
+    ".kggkyyyyyyyyykd",
+    ".kggkkkkkkkkkkkd",
+    ".kkkkddddddddtkd",
+    "kk....k.....ttkd",
+    "ksk...k.....ttkd",
+    "kssk..k.....ttkd",
+    "ksksk.k.....ttkd",
+    "ksk.skkkkkkkkkkd",
+    "ksk..skddddddddd",
+    "kskkkksk........",
+    "kkkkkkkkk.......",
+};
+
+template <size_t N>
+constexpr bool RowsAreWellFormed(const std::array<std::string_view, N>& rows) {
+    for (std::string_view row : rows) {
+        if (row.size() != N) return false;
         for (char letter : row)
             if (FindEntry(letter) == nullptr) return false;
     }
     return true;
 }
-static_assert(IconRowsAreWellFormed(), "every icon row has 32 palette letters");
+static_assert(RowsAreWellFormed(kIconRows), "every icon row has 32 palette letters");
+static_assert(RowsAreWellFormed(kSmallIconRows), "every small icon row has 16 palette letters");
+
+template <size_t N>
+ui::Bitmap Draw(const std::array<std::string_view, N>& rows) {
+    ui::Bitmap icon{int32_t{N}, int32_t{N}};
+    for (size_t y = 0; y < N; ++y)
+        for (size_t x = 0; x < N; ++x) icon.Set(int32_t(x), int32_t(y), FindEntry(rows[y][x])->color.Rgb());
+    return icon;
+}
 
 }  // namespace
 
-ui::Bitmap MainIcon() {
-    ui::Bitmap icon(kMainIconSize, kMainIconSize);
-    for (int y = 0; y < kMainIconSize; ++y)
-        for (int x = 0; x < kMainIconSize; ++x)
-            icon.Set(x, y, FindEntry(kIconRows[size_t(y)][size_t(x)])->color.Rgb());
-    return icon;
-}
+ui::Bitmap MainIcon() { return Draw(kIconRows); }
+
+ui::Bitmap SmallIcon() { return Draw(kSmallIconRows); }
 
 }  // namespace vemto

@@ -25,6 +25,8 @@ FileSystem& Files() { return CurrentBackend().Files(); }
 
 std::string ExecutablePath() { return CurrentBackend().ExecutablePath(); }
 
+std::string UserSettingsFolder() { return CurrentBackend().UserSettingsFolder(); }
+
 void MessageDlg(const std::string& text, MsgDlgType, uint32_t, int) {
     CurrentBackend().ShowMessage("Information", text);
 }

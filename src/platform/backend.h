@@ -1,6 +1,7 @@
 // The interface every backend implements (Qt, headless, later Win32), and the one current backend.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,10 +46,18 @@ public:
     virtual bool OpenDocument(const std::string& target, bool isLink) = 0;
     virtual OSVERSIONINFO Version() = 0;
     virtual std::string ExecutablePath() = 0;
+    // The folder for this user's own settings ($XDG_CONFIG_HOME/vemto, %APPDATA%\Vemto), whether it
+    // exists or not; "" when the system names none.
+    virtual std::string UserSettingsFolder() = 0;
     virtual FileSystem& Files() = 0;
     virtual std::unique_ptr<ScreenContext> OpenScreen() = 0;
     virtual bool TrayAdd(const NOTIFYICONDATA& data) = 0;
     virtual bool TrayDelete(const NOTIFYICONDATA& data) = 0;
+
+    // One running copy per user and display. When another copy already runs there, wakes it and
+    // returns false. Otherwise this copy becomes the running one and returns true; from then on each
+    // later start wakes it, which runs onWake from the message loop.
+    virtual bool ClaimSingleInstance(std::function<void()> onWake) = 0;
 };
 
 Backend& CurrentBackend();

@@ -39,6 +39,10 @@ public:
 
     // Whether a regular file exists at path.
     virtual bool FileExists(const std::string& path) = 0;
+
+    // Makes the folder and every missing folder above it (path in UTF-8). True when the folder
+    // exists afterwards.
+    virtual bool CreateFolders(const std::string& path);
 };
 
 // The file system of the running backend.
@@ -49,4 +53,8 @@ FileSystem& Files();
 namespace ui {
 // Full path of the running program's executable.
 std::string ExecutablePath();
+// The folder for this user's own settings, whether it exists or not; "" when the system names none.
+std::string UserSettingsFolder();
+// The process's working folder, absolute; "" when it cannot be told.
+std::string WorkingFolder();
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "system.h"
 
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "backend.h"
@@ -45,6 +46,18 @@ bool ShellExecute(Form*, const char*, const std::string& file, const char*, cons
     const std::filesystem::path absolute = std::filesystem::absolute(file, error);
     if (error || !Files().FileExists(absolute.string())) return false;
     return CurrentBackend().OpenDocument(absolute.string(), false);
+}
+
+bool ClaimSingleInstance(std::function<void()> onWake) {
+    return CurrentBackend().ClaimSingleInstance(std::move(onWake));
+}
+
+std::string WorkingFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) return {};
+    const std::u8string text = folder.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 void GetVersionEx(OSVERSIONINFO& info) { info = CurrentBackend().Version(); }

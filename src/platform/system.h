@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,11 @@ void SetForegroundWindow(Form& form);
 // opens nothing; false then, or when nothing could open it.
 bool ShellExecute(Form* owner, const char* verb, const std::string& file, const char* parameters,
                   const char* directory, ShowCommand show);
+
+// One ruler per user and display: false when another copy already runs there (it has been woken, and
+// shows its windows as a left click on its tray icon would). Otherwise true, and onWake runs from the
+// message loop whenever a later start wakes this copy.
+bool ClaimSingleInstance(std::function<void()> onWake);
 
 struct OSVERSIONINFO {
     uint32_t dwPlatformId = 0;

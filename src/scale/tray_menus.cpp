@@ -6,26 +6,18 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "scale/Vemto.h"
+#include "scale/help_pages.h"
 #include "settings/Unit3.h"
+#include "settings/settings_file.h"
 #include "slider/Unit2.h"
 
 namespace vemto {
 
 namespace {
-// The help pages, relative to the working folder the program was started in.
-std::string HelpPage(bool troubleshooting) {
-    std::string path = "help";
-    path += ui::kPathSeparator;
-    if (troubleshooting) {
-        path += "problems";
-        path += ui::kPathSeparator;
-    }
-    path += "index.html";
-    return path;
-}
-
 void OpenHelpPage(bool troubleshooting) {
-    ui::ShellExecute(nullptr, nullptr, HelpPage(troubleshooting), nullptr, nullptr, ui::SW_SHOWNORMAL);
+    const std::string page = FindHelpPage(ui::Files(), ui::WorkingFolder(), ProgramDirectory(ui::ExecutablePath()),
+                                          troubleshooting);
+    ui::ShellExecute(nullptr, nullptr, page, nullptr, nullptr, ui::SW_SHOWNORMAL);
 }
 }  // namespace
 

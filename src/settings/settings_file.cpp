@@ -135,8 +135,8 @@ std::string ProgramDirectory(std::string_view executablePath) {
     return std::string(executablePath.substr(0, separator));
 }
 
-std::string SettingsFilePath(std::string_view executablePath) {
-    std::string path = ProgramDirectory(executablePath);
+std::string SettingsFileIn(std::string_view folder) {
+    std::string path(folder);
     path += ui::kPathSeparator;
     path += kSettingsFileName;
     return path;
@@ -147,6 +147,8 @@ std::string StoredSettingText(std::string_view value) {
     if (parsed.valid) return std::string(value);
     return std::to_string(parsed.value);
 }
+
+std::string SettingsFilePath(std::string_view executablePath) { return SettingsFileIn(ProgramDirectory(executablePath)); }
 
 std::string FormatSettingsFile(const SettingsRecord& record) {
     std::string text;

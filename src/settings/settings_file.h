@@ -1,4 +1,5 @@
-// The settings record and its file "Vemto.opt" beside the executable.
+// The settings record and its file "Vemto.opt" (beside the executable, or in the user's own settings
+// folder when the program's folder cannot hold it: settings_place.h).
 //
 // The record holds eight short texts; every reader compares them as whole texts with "0", "1" and so on,
 // so they stay texts. The file is eight lines "key)value" with CR LF, one byte per character. At start
@@ -63,7 +64,9 @@ ParsedInteger ParseInteger(std::string_view text);
 
 // The executable's folder without a trailing separator ("" for an executable in the root folder).
 std::string ProgramDirectory(std::string_view executablePath);
-// ProgramDirectory + separator + "Vemto.opt".
+// folder + separator + "Vemto.opt".
+std::string SettingsFileIn(std::string_view folder);
+// SettingsFileIn(ProgramDirectory(executablePath)).
 std::string SettingsFilePath(std::string_view executablePath);
 
 // The text the file keeps for a value: the value itself when the load will take it, else the number

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "settings/settings_file.h"
+#include "settings/settings_place.h"
 
 namespace vemto {
 namespace {
@@ -13,13 +14,20 @@ void ShowInformation(const std::string& text) {
     ui::MessageDlg(text, ui::MsgDlgType::mtInformation, ui::mbOK, 0);
 }
 
-SettingsFile ProgramSettingsFile() {
-    return SettingsFile(ui::Files(), SettingsFilePath(ui::ExecutablePath()), ShowInformation);
+// Chosen once per run, at the start-up load; every later save goes to the same file.
+std::string& SettingsFileOfThisRun() {
+    static std::string path;
+    return path;
 }
+
+SettingsFile ProgramSettingsFile() { return SettingsFile(ui::Files(), SettingsFileOfThisRun(), ShowInformation); }
 
 }  // namespace
 
-void LoadSettings() { ProgramSettingsFile().LoadSettings(Settings); }
+void LoadSettings() {
+    SettingsFileOfThisRun() = ChooseSettingsFilePath(ui::Files(), ui::ExecutablePath(), ui::UserSettingsFolder());
+    ProgramSettingsFile().LoadSettings(Settings);
+}
 
 void SaveSettingsByApply() { ProgramSettingsFile().SaveByApply(Settings); }
 

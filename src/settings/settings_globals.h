@@ -1,5 +1,6 @@
 // The settings operations as the windows call them: on the program-wide record, the settings file
-// beside the running executable, the backend's file system and its information message box.
+// chosen at the start-up load (beside the executable, or in the user's settings folder), the
+// backend's file system and its information message box.
 #pragma once
 
 #include <cstdint>

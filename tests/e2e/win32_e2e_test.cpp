@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,6 +137,20 @@ protected:
     // window manager each X window is the whole framed window.
     XWindow WaitForScale() { return x->WaitForTitle("1", kWineTimeout); }
     XWindow WaitForSlider() { return x->WaitForTitle("Движок", kWineTimeout); }
+
+    // Esc on the slider, as a user gives it; true once both windows are hidden.
+    bool HideByEsc(XWindow scale, XWindow slider) {
+        // A Wine that has just started may drop the very first key; once hidden, no window takes keys.
+        bool hidden = false;
+        const Rect sliderPlace = x->GeometryOf(slider);
+        for (int attempt = 0; attempt < 3 && !hidden; ++attempt) {
+            // A click on the slider's box makes it the active window, as it does for a user.
+            x->Click(sliderPlace.x + 4 + 50, sliderPlace.y + 23 + 60);
+            x->Key(XK_Escape);
+            hidden = e2e::WaitUntil([&] { return !x->Viewable(scale) && !x->Viewable(slider); }, 4s);
+        }
+        return hidden;
+    }
 };
 
 TEST_F(WindowsBuild, WritesTheDefaultFileByteForByte) {
@@ -214,16 +229,34 @@ TEST_F(WindowsBuild, TheIconDocksAndEscHidesBothWindows) {
     const XWindow slider = WaitForSlider();
     ASSERT_NE(scale, kNoWindow);
     ASSERT_NE(x->WaitForTrayIcon(kWineTimeout), kNoWindow) << "the icon did not dock";
-    // A Wine that has just started may drop the very first key; once hidden, no window takes keys.
-    bool hidden = false;
-    const Rect sliderPlace = x->GeometryOf(slider);
-    for (int attempt = 0; attempt < 3 && !hidden; ++attempt) {
-        // A click on the slider's box makes it the active window, as it does for a user.
-        x->Click(sliderPlace.x + 4 + 50, sliderPlace.y + 23 + 60);
-        x->Key(XK_Escape);
-        hidden = e2e::WaitUntil([&] { return !x->Viewable(scale) && !x->Viewable(slider); }, 4s);
-    }
-    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(HideByEsc(scale, slider));
+}
+
+// A second start in the same session finds the running copy (named mutex), wakes it (registered
+// message), and ends with status 0; the hidden windows come back.
+TEST_F(WindowsBuild, ASecondStartShowsTheHiddenWindowsAndEnds) {
+    StartWindows();
+    const XWindow scale = WaitForScale();
+    const XWindow slider = WaitForSlider();
+    ASSERT_NE(scale, kNoWindow);
+    ASSERT_NE(slider, kNoWindow);
+    ASSERT_TRUE(HideByEsc(scale, slider));
+    const auto before = vemto->ReadSettings();
+
+    e2e::Process second({.argv = {"wine", (vemto->folder() / "Vemto.exe").string()},
+                         .env = e2e::Environment({"DISPLAY=" + x->name(), std::string("WINEPREFIX=") + VEMTO_WINEPREFIX,
+                                                  "WINEDEBUG=-all"}),
+                         .cwd = vemto->folder(),
+                         .stdoutPath = {},
+                         .stderrPath = {},
+                         .passFds = {}});
+    const auto status = second.Wait(kWineTimeout);
+    ASSERT_TRUE(status) << "the second start did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return x->Viewable(scale) && x->Viewable(slider); }, kWineTimeout))
+        << "the first copy's windows stay hidden";
+    EXPECT_TRUE(vemto->Running());
+    EXPECT_EQ(vemto->ReadSettings(), before);
 }
 
 TEST_F(WindowsBuild, ArrowsAndMouseDragMoveTheScale) {

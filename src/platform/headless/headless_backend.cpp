@@ -1,6 +1,7 @@
 #include "headless_backend.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/controls.h"
 #include "platform/posix_file_system.h"
@@ -156,6 +157,10 @@ void HeadlessBackend::TrayMouse(intptr_t mouseMessage) {
     tray_.data.hWnd->HandleMessage(message);
 }
 
+void HeadlessBackend::SecondStart() {
+    if (onWake_) onWake_();
+}
+
 void HeadlessBackend::ChooseMenuItem(MenuItem& item) {
     openMenu_.reset();
     item.Click();
@@ -227,6 +232,15 @@ bool HeadlessBackend::TrayAdd(const NOTIFYICONDATA& data) {
 bool HeadlessBackend::TrayDelete(const NOTIFYICONDATA& data) {
     if (!tray_.present || tray_.data.hWnd != data.hWnd || tray_.data.uID != data.uID) return false;
     tray_.present = false;
+    return true;
+}
+
+bool HeadlessBackend::ClaimSingleInstance(std::function<void()> onWake) {
+    if (otherCopyRunning_) {
+        ++otherCopyWakes_;
+        return false;
+    }
+    onWake_ = std::move(onWake);
     return true;
 }
 

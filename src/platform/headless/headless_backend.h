@@ -4,6 +4,7 @@
 // shown, the documents opened and the tray icon.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,10 @@ public:
     void SetCursorPos(int32_t x, int32_t y) { cursor_ = Point{x, y}; }
     void SetVersion(OSVERSIONINFO version) { version_ = version; }
     void SetExecutablePath(std::string path) { executablePath_ = std::move(path); }
+    // The per-user settings folder the system names ("" by default: none).
+    void SetUserSettingsFolder(std::string path) { userSettingsFolder_ = std::move(path); }
+    // Another copy of the program already runs for this user and display.
+    void SetOtherCopyRunning(bool running) { otherCopyRunning_ = running; }
     // Replace the file system (e.g. one that fails writes); nullptr restores the real one.
     void SetFileSystem(FileSystem* files) { files_ = files; }
     // Whether the screen can be read at all (GetDC fails otherwise).
@@ -67,6 +72,8 @@ public:
     void Activate(Form* form);
     // The shell reports a mouse message over the tray icon.
     void TrayMouse(intptr_t mouseMessage);
+    // A later start of the program wakes this copy (when it is the running one).
+    void SecondStart();
     // Choose an item of the menu that is open; the menu closes.
     void ChooseMenuItem(MenuItem& item);
     // The window is uncovered (expose): it repaints.
@@ -88,6 +95,10 @@ public:
     Form* FocusWindow() const { return active_; }
     bool LoopQuit() const { return loopQuit_; }
     bool TaskbarHidden() const { return taskbarHidden_; }
+    // How many times this start has woken the copy that already ran.
+    int OtherCopyWakes() const { return otherCopyWakes_; }
+    // Whether this copy has claimed the place of the running one.
+    bool ClaimedSingleInstance() const { return static_cast<bool>(onWake_); }
     // How many times the program has hidden its taskbar window (the desktop may show it again between).
     int TaskbarHideCount() const { return taskbarHides_; }
     std::size_t TimerCount() const { return timers_.size(); }
@@ -113,10 +124,12 @@ public:
     bool OpenDocument(const std::string& target, bool isLink) override;
     OSVERSIONINFO Version() override { return version_; }
     std::string ExecutablePath() override { return executablePath_; }
+    std::string UserSettingsFolder() override { return userSettingsFolder_; }
     FileSystem& Files() override;
     std::unique_ptr<ScreenContext> OpenScreen() override;
     bool TrayAdd(const NOTIFYICONDATA& data) override;
     bool TrayDelete(const NOTIFYICONDATA& data) override;
+    bool ClaimSingleInstance(std::function<void()> onWake) override;
 
     // Used by the peers.
     void RecordDraw(const Form& form, int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels);
@@ -133,6 +146,10 @@ private:
     Point cursor_{};
     OSVERSIONINFO version_{VER_PLATFORM_WIN32_NT, 10, 0};
     std::string executablePath_;
+    std::string userSettingsFolder_;
+    bool otherCopyRunning_ = false;
+    int otherCopyWakes_ = 0;
+    std::function<void()> onWake_;
     std::unique_ptr<FileSystem> realFiles_;
     FileSystem* files_ = nullptr;
     bool screenReadable_ = true;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
@@ -207,6 +208,7 @@ QtBackend::QtBackend(int& argc, char** argv) {
 
 QtBackend::~QtBackend() {
     Groups().Clear();
+    singleInstance_.reset();
     tray_.reset();
     if (trayFilter_) qApp->removeEventFilter(trayFilter_.get());
     trayFilter_.reset();
@@ -308,6 +310,22 @@ std::string QtBackend::ExecutablePath() {
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) return path.string();
     return QCoreApplication::applicationFilePath().toStdString();
+}
+
+std::string QtBackend::UserSettingsFolder() {
+    // The XDG base directories: $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        const QString home = qEnvironmentVariable("HOME");
+        if (home.isEmpty() || !QDir::isAbsolutePath(home)) return {};
+        base = home + QStringLiteral("/.config");
+    }
+    return (base + QStringLiteral("/vemto")).toStdString();
+}
+
+bool QtBackend::ClaimSingleInstance(std::function<void()> onWake) {
+    if (!singleInstance_) singleInstance_ = std::make_unique<SingleInstance>();
+    return singleInstance_->Claim(std::move(onWake));
 }
 
 std::unique_ptr<ScreenContext> QtBackend::OpenScreen() { return x11_.OpenScreen(); }

@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/posix_file_system.h"
+#include "qt_single_instance.h"
 #include "x11_support.h"
 
 class QApplication;
@@ -44,10 +45,12 @@ public:
     bool OpenDocument(const std::string& target, bool isLink) override;
     OSVERSIONINFO Version() override;
     std::string ExecutablePath() override;
+    std::string UserSettingsFolder() override;
     FileSystem& Files() override { return files_; }
     std::unique_ptr<ScreenContext> OpenScreen() override;
     bool TrayAdd(const NOTIFYICONDATA& data) override;
     bool TrayDelete(const NOTIFYICONDATA& data) override;
+    bool ClaimSingleInstance(std::function<void()> onWake) override;
 
     X11Connection& X11() { return x11_; }
     void RegisterForm(QtFormPeer& peer) { forms_.push_back(&peer); }
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<QObject> trayFilter_;
     NOTIFYICONDATA trayData_;
     bool quitRequested_ = false;
+    std::unique_ptr<SingleInstance> singleInstance_;
 };
 
 }  // namespace ui::qt

@@ -32,10 +32,12 @@ public:
     bool OpenDocument(const std::string& target, bool isLink) override;
     OSVERSIONINFO Version() override;
     std::string ExecutablePath() override;
+    std::string UserSettingsFolder() override;  // win32_user_folder.cpp
     FileSystem& Files() override { return *files_; }
     std::unique_ptr<ScreenContext> OpenScreen() override;
     bool TrayAdd(const NOTIFYICONDATA& data) override;
     bool TrayDelete(const NOTIFYICONDATA& data) override;
+    bool ClaimSingleInstance(std::function<void()> onWake) override;  // win32_single_instance.cpp
 
     HINSTANCE Instance() const { return instance_; }
     HWND ApplicationWindow() const { return appWindow_; }

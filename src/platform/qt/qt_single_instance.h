@@ -1,0 +1,32 @@
+// One running copy per user and display, through a local socket in the user's runtime folder.
+//
+// The running copy listens on "$XDG_RUNTIME_DIR/vemto-<uid>-<display>". A later start connects, says
+// "wake", waits briefly for the answer and ends; the running copy answers and runs its wake handler.
+// A socket left behind by a copy that crashed refuses the connection: it is removed and taken over,
+// so it never blocks a start. A lock file beside it lets only one of two simultaneous starts decide
+// at a time.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+
+namespace ui::qt {
+
+class SingleInstance {
+public:
+    SingleInstance();
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // False when another copy runs (it has been woken); true when this copy is now the running one.
+    bool Claim(std::function<void()> onWake);
+
+private:
+    std::unique_ptr<QLocalServer> server_;
+    std::function<void()> onWake_;
+};
+
+}  // namespace ui::qt

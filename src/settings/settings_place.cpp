@@ -1,0 +1,51 @@
+#include "settings/settings_place.h"
+
+#include "settings/settings_file.h"
+
+namespace vemto {
+
+namespace {
+
+// A name that no program file has: the can-write test on it asks whether the folder takes a new file
+// (the test leaves nothing behind).
+constexpr std::string_view kFolderProbeName = "Vemto.opt.probe";
+
+bool FolderTakesNewFile(ui::FileSystem& files, std::string_view folder) {
+    std::string probe(folder);
+    probe += ui::kPathSeparator;
+    probe += kFolderProbeName;
+    return !files.FileExists(probe) && files.CanWrite(probe);
+}
+
+}  // namespace
+
+SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts) {
+    if (facts.besideExists && facts.besideWritable) return SettingsPlace::BesideExecutable;
+    // A read-only file in a writable folder stays where its owner locked it.
+    if (facts.programFolderWritable) return SettingsPlace::BesideExecutable;
+    if (!facts.userFolderKnown) return SettingsPlace::BesideExecutable;
+    if (facts.userFileExists || facts.userFolderWritable) return SettingsPlace::UserFolder;
+    return SettingsPlace::BesideExecutable;
+}
+
+std::string ChooseSettingsFilePath(ui::FileSystem& files, std::string_view executablePath,
+                                   const std::string& userFolder) {
+    const std::string programFolder = ProgramDirectory(executablePath);
+    const std::string beside = SettingsFileIn(programFolder);
+    SettingsPlaceFacts facts;
+    facts.besideExists = files.FileExists(beside);
+    facts.besideWritable = facts.besideExists && files.CanWrite(beside);
+    if (facts.besideExists && facts.besideWritable) return beside;
+    facts.programFolderWritable = FolderTakesNewFile(files, programFolder);
+
+    // The user's folder is looked at, and made, only when the program's own folder cannot serve.
+    const std::string userFile = SettingsFileIn(userFolder);
+    facts.userFolderKnown = !userFolder.empty();
+    if (facts.userFolderKnown && !facts.programFolderWritable) {
+        facts.userFileExists = files.FileExists(userFile);
+        facts.userFolderWritable = files.CreateFolders(userFolder) && FolderTakesNewFile(files, userFolder);
+    }
+    return ChooseSettingsPlace(facts) == SettingsPlace::UserFolder ? userFile : beside;
+}
+
+}  // namespace vemto
