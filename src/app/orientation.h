@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace vemto {
 
@@ -17,5 +18,15 @@ enum Orientation : int32_t {
 constexpr bool IsHorizontal(int32_t o) { return o == EdgeUp || o == EdgeDown; }
 constexpr bool IsVertical(int32_t o) { return o == EdgeRight || o == EdgeLeft; }
 constexpr bool IsOrientation(int32_t o) { return o >= EdgeUp && o <= EdgeLeft; }
+
+// The orientation a start takes from the RestoreOrientation setting: the digits "1" to "4" name it,
+// "0" (nothing restored) starts in EdgeUp, and any other text names none.
+constexpr Orientation StartOrientation(std::string_view restore) {
+    if (restore == "0" || restore == "1") return EdgeUp;
+    if (restore == "2") return EdgeDown;
+    if (restore == "3") return EdgeRight;
+    if (restore == "4") return EdgeLeft;
+    return OrientationNone;
+}
 
 }  // namespace vemto

@@ -5,15 +5,17 @@
 #include "app/shared_state.h"
 #include "art/scale_pictures.h"
 #include "platform/application.h"
+#include "scale/layout_rules.h"
 #include "settings/settings_file.h"
 #include "settings/settings_globals.h"
 
 namespace vemto {
 
 namespace {
-// The scale window's designed size; the layout sets the real one at the first resize.
-constexpr int32_t kDesignedWidth = 508;
-constexpr int32_t kDesignedHeight = 158;
+// The scale window's designed size, that of the short horizontal scale's window; the layout sets the
+// real one at the first resize.
+constexpr int32_t kDesignedWidth = kShortScaleLength + ui::kFrameLeft + ui::kFrameRight;
+constexpr int32_t kDesignedHeight = kHorizontalScaleWindowHeight;
 constexpr uint32_t kTimerIntervalMs = 1;
 constexpr int32_t kZeroLabelFontHeight = 16;
 // The size the shell expects for the first form of the tray icon record.
@@ -134,16 +136,9 @@ void TForm1::FormCreate() {
 
 void TForm1::FormResize() {
     if (!FirstResize) return;
-    const std::string& restore = Settings.RestoreOrientation;
-    if (restore == "1" || restore == "0") {
-        CurrentOrientation = EdgeUp;
-    } else if (restore == "2") {
-        CurrentOrientation = EdgeDown;
-    } else if (restore == "3") {
-        CurrentOrientation = EdgeRight;
-    } else if (restore == "4") {
-        CurrentOrientation = EdgeLeft;
-    }
+    // A text naming no orientation leaves none chosen, and the layout then only repaints.
+    const Orientation start = StartOrientation(Settings.RestoreOrientation);
+    if (start != OrientationNone) CurrentOrientation = start;
     ApplyOrientation();
     FirstResize = false;
 }

@@ -1,6 +1,5 @@
 // Laying out both windows for the current orientation, and the menu commands that turn the scale.
 #include "app/shared_state.h"
-#include "platform/system.h"
 #include "scale/Vemto.h"
 #include "scale/layout_rules.h"
 #include "scale/shapes.h"
@@ -11,9 +10,6 @@ namespace vemto {
 
 namespace {
 
-constexpr int32_t kHorizontalWindowHeight = 158;
-constexpr int32_t kShortClientWidth = 500;
-constexpr int32_t kFullClientWidth = 1024;
 constexpr int32_t kVerticalClientHeight = 400;
 constexpr int32_t kVerticalWindowWidth = 165;
 
@@ -38,11 +34,7 @@ const OrientationLayout& LayoutFor(Orientation o) {
 }  // namespace
 
 void TForm1::AdjustScaleShapes() {
-    ui::OSVERSIONINFO info;
-    ui::GetVersionEx(info);
-    if (IsWindowsXp(VersionReport{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion})) {
-        AdjustScaleShapeTable(ScaleShapes);
-    }
+    if (RunningOnWindowsXp()) AdjustScaleShapeTable(ScaleShapes);
 }
 
 void TForm1::ApplyOrientation() {
@@ -52,8 +44,8 @@ void TForm1::ApplyOrientation() {
         Form2->SetShape(SliderShapes[o].data(), SliderShapes[o].size());
 
         if (IsHorizontal(o)) {
-            SetHeight(kHorizontalWindowHeight);
-            SetClientWidth(Settings.FullLength == "0" ? kShortClientWidth : kFullClientWidth);
+            SetHeight(kHorizontalScaleWindowHeight);
+            SetClientWidth(HorizontalScaleLength(Settings.FullLength != "0"));
         } else {
             SetClientHeight(kVerticalClientHeight);
             SetWidth(kVerticalWindowWidth);

@@ -8,6 +8,13 @@
 
 namespace vemto {
 
+// The horizontal scale's client width: the short scale, or the full length of its picture.
+inline constexpr int32_t kShortScaleLength = 500;
+inline constexpr int32_t kFullScaleLength = 1024;
+constexpr int32_t HorizontalScaleLength(bool fullLength) { return fullLength ? kFullScaleLength : kShortScaleLength; }
+// The horizontal scale window's outer height, frame included.
+inline constexpr int32_t kHorizontalScaleWindowHeight = 158;
+
 // How far the slider window stands along the scale from the scale window after a change of axis,
 // or at the first layout.
 inline constexpr int32_t kSliderStartDistance = 75;

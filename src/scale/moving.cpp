@@ -10,14 +10,6 @@
 
 namespace vemto {
 
-namespace {
-// The slider's position across the axis, relative to the scale window, in the FollowCursor formulas:
-// its top 10 above the scale's (EdgeUp), level with it (EdgeDown), its left at the scale's (EdgeRight)
-// or 20 right of it (EdgeLeft).
-constexpr int32_t kEdgeUpSliderRise = 10;
-constexpr int32_t kEdgeLeftSliderShift = 20;
-}  // namespace
-
 void TForm1::FormMouseDown(ui::MouseButton button, ui::ShiftState, int32_t x, int32_t y) {
     ScaleGrabX = x;
     ScaleGrabY = y;
@@ -53,13 +45,9 @@ void TForm1::FollowCursor() {
     const int32_t top = cursor.y - ScaleGrabY - ClientOffset.y;
     SetLeft(left);
     SetTop(top);
-    switch (CurrentOrientation) {
-        case EdgeUp: Form2->SetTop(top - kEdgeUpSliderRise); break;
-        case EdgeDown: Form2->SetTop(top); break;
-        case EdgeRight: Form2->SetLeft(left); break;
-        case EdgeLeft: Form2->SetLeft(left + kEdgeLeftSliderShift); break;
-        default: break;
-    }
+    // Across the axis the slider keeps the offset the layout gave it, so it stays on the graduated edge.
+    if (IsHorizontal(CurrentOrientation)) Form2->SetTop(top + SliderCrossOffset(CurrentOrientation));
+    if (IsVertical(CurrentOrientation)) Form2->SetLeft(left + SliderCrossOffset(CurrentOrientation));
     if (Settings.SliderBound != "1") return;
     if (IsHorizontal(CurrentOrientation)) Form2->SetLeft(left + SliderOffsetX);
     if (IsVertical(CurrentOrientation)) Form2->SetTop(top + SliderOffsetY);

@@ -1,5 +1,7 @@
 #include "scale/shapes.h"
 
+#include "platform/system.h"
+
 namespace vemto {
 
 namespace {
@@ -88,6 +90,12 @@ std::array<SliderShape, 5> SliderShapes = kSliderTable;
 bool IsWindowsXp(const VersionReport& version) {
     return version.dwPlatformId == kPlatformNt && version.dwMajorVersion == kXpMajor &&
            version.dwMinorVersion == kXpMinor;
+}
+
+bool RunningOnWindowsXp() {
+    ui::OSVERSIONINFO info;
+    ui::GetVersionEx(info);
+    return IsWindowsXp(VersionReport{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion});
 }
 
 void AdjustScaleShapeTable(std::array<ScaleShape, 5>& shapes) { ApplyChanges(shapes, kXpScaleChanges); }

@@ -40,6 +40,8 @@ struct VersionReport {
 
 // True only for the NT platform, version 5.1.
 bool IsWindowsXp(const VersionReport& version);
+// Whether the running system is Windows XP, as its version query reports.
+bool RunningOnWindowsXp();
 
 // Move the top edges of the outlines down by one pixel (and, in the EdgeDown scale outline, the bottom
 // edge of the bar; in the vertical slider outlines, the one-pixel needle tip with the top edge).

@@ -7,6 +7,7 @@
 
 #include "app/shared_state.h"
 #include "scale/Vemto.h"
+#include "scale/layout_rules.h"
 #include "settings/cp1251.h"
 #include "settings/settings_file.h"
 #include "settings/settings_globals.h"
@@ -14,11 +15,6 @@
 
 namespace vemto {
 namespace {
-
-// Outer width the scale window takes for a full-length or a short horizontal scale; the layout that
-// follows sets the final size.
-constexpr int32_t kFullScaleWidth = 1024;
-constexpr int32_t kShortScaleWidth = 500;
 
 // The four slider colours, the SliderColor digit of each, and the colour of texts that read on it.
 struct SliderColorChoice {
@@ -79,7 +75,7 @@ void TForm3::ApplySettings() {
     AssignSetting(Settings.RestoreOrientation, CheckBox1.Checked() ? orientation : "0", kRestoreOrientationCapacity);
 
     // Only a first guess at the width: ApplyOrientation below sets the final size.
-    Form1->SetWidth(CheckBox2.Checked() ? kFullScaleWidth : kShortScaleWidth);
+    Form1->SetWidth(HorizontalScaleLength(CheckBox2.Checked()));
     AssignSetting(Settings.FullLength, Flag(CheckBox2.Checked()), kFullLengthCapacity);
 
     AssignSetting(Settings.SliderBound, Flag(CheckBox3.Checked()), kSliderBoundCapacity);

@@ -16,15 +16,6 @@ constexpr int32_t kDesignedHeight = 187;
 constexpr uint32_t kTimerIntervalMs = 1;
 constexpr int32_t kVerticalReadingFontHeight = 11;
 constexpr int32_t kSignFontHeight = 13;
-
-// Start shape from the orientation that will be restored; other texts set no shape.
-Orientation StartShapeOrientation(const std::string& restore) {
-    if (restore == "0" || restore == "1") return EdgeUp;
-    if (restore == "2") return EdgeDown;
-    if (restore == "3") return EdgeRight;
-    if (restore == "4") return EdgeLeft;
-    return OrientationNone;
-}
 }  // namespace
 
 TForm2::TForm2() : ui::Form("Form2"), Label1(this, "Label1"), Label2(this, "Label2"), Label3(this, "Label3"), Timer1(this) {
@@ -70,16 +61,13 @@ TForm2::TForm2() : ui::Form("Form2"), Label1(this, "Label1"), Label2(this, "Labe
 }
 
 void TForm2::AdjustSliderShapes() {
-    ui::OSVERSIONINFO info;
-    ui::GetVersionEx(info);
-    if (IsWindowsXp(VersionReport{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion})) {
-        AdjustSliderShapeTable(SliderShapes);
-    }
+    if (RunningOnWindowsXp()) AdjustSliderShapeTable(SliderShapes);
 }
 
 void TForm2::FormCreate() {
     AdjustSliderShapes();
-    const Orientation start = StartShapeOrientation(Settings.RestoreOrientation);
+    // The start shape is that of the orientation the first layout will take; a text naming none sets none.
+    const Orientation start = StartOrientation(Settings.RestoreOrientation);
     if (start != OrientationNone) SetShape(SliderShapes[start].data(), SliderShapes[start].size());
     SliderColorPending = true;
 }

@@ -12,12 +12,13 @@ ReadingBuffer ReadingText;
 
 void TForm2::UpdateReading() {
     const bool pixels = Settings.Units == "0";
+    // The calibration as a number, read once for both readings.
+    const int32_t k = pixels ? 0 : ParseInteger(Settings.Calibration).value;
 
     const int32_t dx = Left() - Form1->Left();
     if (pixels) {
         FormatPixels(dx, ReadingText);
     } else {
-        const int32_t k = ParseInteger(Settings.Calibration).value;
         FormatCentimetres(static_cast<int32_t>(static_cast<int64_t>(k) * dx), ReadingText);
     }
     Label1.SetCaption(ReadingText.View());
@@ -27,7 +28,6 @@ void TForm2::UpdateReading() {
     if (pixels) {
         FormatPixels(dy, ReadingText);
     } else {
-        const int32_t k = ParseInteger(Settings.Calibration).value;
         const int64_t magnitude = dy < 0 ? -static_cast<int64_t>(dy) : dy;
         FormatCentimetres(static_cast<int32_t>(static_cast<int64_t>(k) * magnitude), ReadingText);
     }

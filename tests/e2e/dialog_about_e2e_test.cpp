@@ -130,7 +130,7 @@ TEST_F(DialogAboutE2e, SettingsDialogChangesTheWindowsAndTheFileAtOnce) {
   ClickIn(dialog, kApply);
 
   EXPECT_TRUE(WaitUntil([&] { return x->GeometryOf(w->scale).width == 1024; })) << "the scale did not grow to 1024";
-  const std::string expected = "S11)0\r\nS12)1\r\nS13)0\r\nS14)7\r\nS21)1\r\nS22)28\r\nS31)0\r\nS32)3\r\n";
+  const std::string expected = Settings{.fullLength = "1", .fastStep = "7", .units = "1", .sliderColor = "3"}.Bytes();
   EXPECT_TRUE(WaitUntil([&] { return vemto->ReadSettings() == expected; }))
       << "file: " << vemto->ReadSettings().value_or("(none)");
   // The slider's box turned black: a point of its box away from the reading and the magnifier.

@@ -64,10 +64,10 @@ class ScalePicture : public E2eTest, public ::testing::WithParamInterface<Pictur
 
   void StartIn(const PictureRow& row) {
     Settings s;
-    s.s11 = std::to_string(row.orientation);
-    s.s12 = row.fullLength ? "1" : "0";
-    s.s31 = row.contrast ? "1" : "0";
-    StartVemto(Start(SettingsBytes(s)));
+    s.restore = std::to_string(row.orientation);
+    s.fullLength = row.fullLength ? "1" : "0";
+    s.zeroLine = row.contrast ? "1" : "0";
+    StartVemto(Start(s.Bytes()));
     ASSERT_TRUE(WaitForLayout(*x, row.orientation, row.fullLength, &layout_));
     const Geometry& sg = layout_.sliderGeometry;
     sliderMask_ = ShapeMask(*x, layout_.slider);

@@ -68,8 +68,8 @@ TEST_F(StartupE2e, TheTrayIconIsThereWhileTheRepairMessageIsStillUpAndItsClicksD
   // The icon is registered before the settings are read: it shows while the start waits on the box.
   // Until the other windows exist it answers nothing: no window comes up, no menu opens.
   Settings s;
-  s.s14 = "a";
-  StartVemto(Start(SettingsBytes(s)));
+  s.fastStep = "a";
+  StartVemto(Start(s.Bytes()));
   const XWindow box = WaitForMessageBox(*x);
   ASSERT_NE(box, kNoWindow);
   ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
@@ -99,8 +99,8 @@ class StartOrientation : public E2eTest, public ::testing::WithParamInterface<Or
 TEST_P(StartOrientation, TakesTheOrientationAndTheSliderShapeFromS11) {
   const OrientationRow row = GetParam();
   Settings s;
-  s.s11 = row.s11;
-  const std::string bytes = SettingsBytes(s);
+  s.restore = row.s11;
+  const std::string bytes = s.Bytes();
   StartVemto(Start(bytes));
 
   // The slider window carries its orientation's shape from the moment it shows, before any layout.
@@ -137,9 +137,9 @@ class StartLength : public E2eTest, public ::testing::WithParamInterface<LengthR
 TEST_P(StartLength, FullLengthOtherThanZeroGivesTheLongScale) {
   const LengthRow row = GetParam();
   Settings s;
-  s.s11 = row.s11;
-  s.s12 = row.s12;
-  StartVemto(Start(SettingsBytes(s)));
+  s.restore = row.s11;
+  s.fullLength = row.s12;
+  StartVemto(Start(s.Bytes()));
   EXPECT_TRUE(WaitForLayout(*x, row.orientation, row.fullLength));
 }
 
@@ -158,8 +158,8 @@ TEST_F(StartupE2e, ClosingTheSliderWindowEndsTheProgramAndSavesNothingWhenS11IsZ
   // Other keys than the program writes: a save would show as the keys put right.
   Settings s;
   s.keys = {"X11", "X12", "X13", "X14", "X21", "X22", "X31", "X32"};
-  s.s12 = "1";
-  const std::string bytes = SettingsBytes(s);
+  s.fullLength = "1";
+  const std::string bytes = s.Bytes();
   StartVemto(Start(bytes));
   ASSERT_TRUE(WaitForLayout(*x, kEdgeUp, true));
   ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
@@ -170,21 +170,21 @@ TEST_F(StartupE2e, ClosingTheSliderWindowEndsTheProgramAndSavesNothingWhenS11IsZ
 TEST_F(StartupE2e, ClosingTheSliderWindowSavesTheWholeRecordWhenS11IsNotZero) {
   Settings s;
   s.keys = {"X11", "X12", "X13", "X14", "X21", "X22", "X31", "X32"};
-  s.s11 = "3";
-  s.s14 = "7";
-  s.s22 = "4";  // a one-character calibration: a 56-byte file
-  StartVemto(Start(SettingsBytes(s)));
+  s.restore = "3";
+  s.fastStep = "7";
+  s.calibration = "4";  // a one-character calibration: a 56-byte file
+  StartVemto(Start(s.Bytes()));
   ASSERT_TRUE(WaitForLayout(*x, kEdgeRight, false));
   CloseSliderAndExpectTheEnd(*x, *vemto);
   Settings saved = s;
   saved.keys = Settings{}.keys;
-  EXPECT_EQ(vemto->ReadSettings(), SettingsBytes(saved));
+  EXPECT_EQ(vemto->ReadSettings(), saved.Bytes());
 }
 
 TEST_F(StartupE2e, ClosingTheSliderWindowSavesTheOrientationShownThen) {
   Settings s;
-  s.s11 = "2";
-  StartVemto(Start(SettingsBytes(s)));
+  s.restore = "2";
+  StartVemto(Start(s.Bytes()));
   Layout layout;
   ASSERT_TRUE(WaitForLayout(*x, kEdgeDown, false, &layout));
   // Keypad 4 on the scale window turns the scale to EdgeLeft.
@@ -196,8 +196,8 @@ TEST_F(StartupE2e, ClosingTheSliderWindowSavesTheOrientationShownThen) {
   })) << "keypad 4 did not turn the scale";
   CloseSliderAndExpectTheEnd(*x, *vemto);
   Settings saved = s;
-  saved.s11 = "4";
-  EXPECT_EQ(vemto->ReadSettings(), SettingsBytes(saved));
+  saved.restore = "4";
+  EXPECT_EQ(vemto->ReadSettings(), saved.Bytes());
 }
 
 // Logging out, a shutdown, Ctrl+C or a closed terminal end the program as its own Close does: the
@@ -206,10 +206,10 @@ TEST_F(StartupE2e, EndSignalsCloseTheProgramWithItsSave) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(::testing::Message() << "signal " << signal);
     Settings s;
-    s.s11 = "1";
-    s.s13 = "1";
-    s.s22 = "31";
-    StartVemto(Start(SettingsBytes(s)));
+    s.restore = "1";
+    s.sliderBound = "1";
+    s.calibration = "31";
+    StartVemto(Start(s.Bytes()));
     Layout layout;
     ASSERT_TRUE(WaitForLayout(*x, kEdgeUp, false, &layout));
     ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
@@ -221,8 +221,8 @@ TEST_F(StartupE2e, EndSignalsCloseTheProgramWithItsSave) {
     ASSERT_EQ(::kill(vemto->pid(), signal), 0);
     ExpectTheEnd(*x, *vemto);
     Settings saved = s;
-    saved.s11 = "4";
-    EXPECT_EQ(vemto->ReadSettings(), SettingsBytes(saved));
+    saved.restore = "4";
+    EXPECT_EQ(vemto->ReadSettings(), saved.Bytes());
   }
 }
 
@@ -245,9 +245,9 @@ TEST_F(StartupE2e, ABrokenXConnectionNeverEndsTheProgramBySigpipe) {
 
 TEST_F(StartupE2e, DamagedFileShowsTheRepairMessageThenRunsWithTheDefaults) {
   Settings s;
-  s.s11 = "3";  // read before the bad value, then dropped with everything else
-  s.s14 = "a";
-  const std::string bytes = SettingsBytes(s);
+  s.restore = "3";  // read before the bad value, then dropped with everything else
+  s.fastStep = "a";
+  const std::string bytes = s.Bytes();
   ASSERT_EQ(bytes.size(), 57u);
   StartVemto(Start(bytes));
 
@@ -265,9 +265,9 @@ TEST_F(StartupE2e, DamagedFileShowsTheRepairMessageThenRunsWithTheDefaults) {
 
 TEST_F(StartupE2e, DamagedReadOnlyFileShowsBothMessagesAndStaysAsItWas) {
   Settings s;
-  s.s11 = "4";
-  s.s22 = "ab";
-  const std::string bytes = SettingsBytes(s);
+  s.restore = "4";
+  s.calibration = "ab";
+  const std::string bytes = s.Bytes();
   StartVemto(Start(bytes).Unprivileged().SettingsWritable(false));
 
   const XWindow first = WaitForMessageBox(*x);
@@ -299,8 +299,8 @@ class HighDpiEnvironment : public E2eTest, public ::testing::WithParamInterface<
 TEST_P(HighDpiEnvironment, LaysOutInDevicePixels) {
   const DpiRow row = GetParam();
   Settings s;
-  s.s11 = row.s11;
-  StartVemto(Start(SettingsBytes(s)).Env(row.env));
+  s.restore = row.s11;
+  StartVemto(Start(s.Bytes()).Env(row.env));
   const int o = row.orientation;
   Layout layout;
   ASSERT_TRUE(WaitForLayout(*x, o, false, &layout));
@@ -457,21 +457,21 @@ TEST_F(StartupE2e, AnUnwritableFolderWithAWritableFileLoadsAndSavesIt) {
   // The file itself can be opened for writing, so the save on close writes it.
   Settings s;
   s.keys = {"X11", "X12", "X13", "X14", "X21", "X22", "X31", "X32"};
-  s.s11 = "3";
-  StartVemto(Start(SettingsBytes(s)).Unprivileged().FolderWritable(false));
+  s.restore = "3";
+  StartVemto(Start(s.Bytes()).Unprivileged().FolderWritable(false));
   ASSERT_TRUE(WaitForLayout(*x, kEdgeRight, false));
   EXPECT_TRUE(NoMessageBox(*x));
   CloseSliderAndExpectTheEnd(*x, *vemto);
   Settings saved = s;
   saved.keys = Settings{}.keys;
-  EXPECT_EQ(vemto->ReadSettings(), SettingsBytes(saved));
+  EXPECT_EQ(vemto->ReadSettings(), saved.Bytes());
 }
 
 TEST_F(StartupE2e, AnUnwritableFolderWithADamagedWritableFileRepairsIt) {
   // The repair's can-write test opens the existing file for writing, which the folder does not stop.
   Settings s;
-  s.s13 = "";
-  const std::string bytes = SettingsBytes(s);
+  s.sliderBound = "";
+  const std::string bytes = s.Bytes();
   StartVemto(Start(bytes).Unprivileged().FolderWritable(false));
   const XWindow box = WaitForMessageBox(*x);
   ASSERT_NE(box, kNoWindow);

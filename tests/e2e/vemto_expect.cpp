@@ -13,7 +13,8 @@ namespace e2e::expect {
 
 namespace {
 
-// The outlines, copied from the program's published tables (window coordinates, one row per point).
+// The designed outlines (window coordinates, one row per point), kept apart from the program's own
+// tables: the shapes the X server reports must be exactly their even-odd raster.
 const std::array<std::vector<Point>, 5> kScaleOutlines = {{
     {},
     {{4, 23}, {1028, 23}, {1028, 72}, {70, 72}, {70, 140}, {69, 141}, {69, 142}, {68, 143}, {67, 144}, {66, 145},
@@ -202,13 +203,6 @@ std::string LayoutProblems(XServer& x, int o, bool fullLength, Layout* out) {
 }
 
 // --- Settings file -------------------------------------------------------------------------------
-
-std::string SettingsBytes(const Settings& s) {
-  const std::array<const std::string*, 8> values = {&s.s11, &s.s12, &s.s13, &s.s14, &s.s21, &s.s22, &s.s31, &s.s32};
-  std::string bytes;
-  for (size_t i = 0; i < 8; ++i) bytes += s.keys[i] + ")" + *values[i] + "\r\n";
-  return bytes;
-}
 
 const std::string kDefaultSettingsFile = "S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
 

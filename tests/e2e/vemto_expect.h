@@ -9,12 +9,18 @@
 #pragma once
 
 #include "harness.h"
+#include "../common/settings_bytes.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace e2e {
+// The settings file to start from: Settings{.restore = "3"}.Bytes().
+using Settings = vemto_tests::SettingsValues;
+}  // namespace e2e
 
 namespace e2e::expect {
 
@@ -90,13 +96,6 @@ std::string LayoutProblems(XServer& x, int orientation, bool fullLength, Layout*
 
 // --- Settings file -------------------------------------------------------------------------------
 
-struct Settings {
-  std::string s11 = "0", s12 = "0", s13 = "0", s14 = "5", s21 = "0", s22 = "28", s31 = "0", s32 = "0";
-  // The three-character keys written before ")"; the program reads values by line position only.
-  std::array<std::string, 8> keys = {"S11", "S12", "S13", "S14", "S21", "S22", "S31", "S32"};
-};
-// Eight lines "key)value" each ending in CR LF.
-std::string SettingsBytes(const Settings& s);
 // The default file, byte for byte (57 bytes).
 extern const std::string kDefaultSettingsFile;
 

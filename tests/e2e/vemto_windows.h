@@ -6,26 +6,19 @@
 #pragma once
 
 #include "harness.h"
+#include "../common/settings_bytes.h"
 
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
-namespace e2e::vemto {
+namespace e2e {
+// The settings file to start from: Settings{.restore = "3"}.Bytes().
+using Settings = vemto_tests::SettingsValues;
+}  // namespace e2e
 
-// The eight lines of Vemto.opt, CR LF each.
-struct Settings {
-  std::string restore = "0", fullLength = "0", sliderBound = "0", fastStep = "5";
-  std::string units = "0", calibration = "28", zeroLine = "0", sliderColor = "0";
-  std::string Bytes() const {
-    const std::string values[] = {restore, fullLength, sliderBound, fastStep, units, calibration, zeroLine, sliderColor};
-    const char* keys[] = {"S11", "S12", "S13", "S14", "S21", "S22", "S31", "S32"};
-    std::string out;
-    for (int i = 0; i < 8; ++i) out += std::string(keys[i]) + ")" + values[i] + "\r\n";
-    return out;
-  }
-};
+namespace e2e::vemto {
 
 // Options that start the program from these settings.
 inline Program::Options StartWith(const Settings& settings) {

@@ -141,7 +141,7 @@ TEST(SettingsPlace, AnInstalledProgramLoadsAndSavesInTheUsersFolder) {
     EXPECT_EQ(fs::file_size(user / "Vemto.opt"), 57u);
     EXPECT_FALSE(program.ReadSettings().has_value());
 
-    std::ofstream(user / "Vemto.opt", std::ios::binary) << SettingsBytes("3", "0", "0", "5", "0", "28", "0", "0");
+    std::ofstream(user / "Vemto.opt", std::ios::binary) << SettingsBytes({.restore = "3"});
     ProgramFixture second;
     second.Backend().SetFileSystem(&files);
     second.Backend().SetExecutablePath((program.Folder() / "Vemto").string());
@@ -154,7 +154,7 @@ TEST(SettingsPlace, AnInstalledProgramLoadsAndSavesInTheUsersFolder) {
     second.EndMessageLoop();
     std::ifstream in(user / "Vemto.opt", std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(saved, SettingsBytes("1", "0", "0", "5", "0", "28", "0", "0"));
+    EXPECT_EQ(saved, SettingsBytes({.restore = "1"}));
     EXPECT_FALSE(program.ReadSettings().has_value());
 }
 

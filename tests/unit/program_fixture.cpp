@@ -47,11 +47,4 @@ void ProgramFixture::RunMessageLoop() { ui::Application->Run(); }
 
 void ProgramFixture::EndMessageLoop() { ui::Application->DestroyForms(); }
 
-std::string SettingsBytes(const std::string& s11, const std::string& s12, const std::string& s13,
-                          const std::string& s14, const std::string& s21, const std::string& s22,
-                          const std::string& s31, const std::string& s32) {
-    return "S11)" + s11 + "\r\nS12)" + s12 + "\r\nS13)" + s13 + "\r\nS14)" + s14 + "\r\nS21)" + s21 + "\r\nS22)" +
-           s22 + "\r\nS31)" + s31 + "\r\nS32)" + s32 + "\r\n";
-}
-
 }  // namespace vemto::testing

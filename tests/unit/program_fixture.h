@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "../common/settings_bytes.h"
 #include "about/Unit1.h"
 #include "app/program.h"
 #include "app/shared_state.h"
@@ -43,9 +44,8 @@ private:
     ui::headless::HeadlessSession session_;
 };
 
-// A settings file of the eight values, in the program's own line layout.
-std::string SettingsBytes(const std::string& s11, const std::string& s12, const std::string& s13,
-                          const std::string& s14, const std::string& s21, const std::string& s22,
-                          const std::string& s31, const std::string& s32);
+using vemto_tests::SettingsValues;
+// The bytes of a settings file of these values: SettingsBytes({.restore = "3", .units = "1"}).
+inline std::string SettingsBytes(const SettingsValues& values) { return values.Bytes(); }
 
 }  // namespace vemto::testing

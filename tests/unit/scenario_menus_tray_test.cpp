@@ -368,7 +368,9 @@ TEST(ScenarioMenus, CloseFromEitherMenuOrTheSliderWindowEndsTheProgramAndSavesWh
         for (const SaveCase& s : saves) {
             SCOPED_TRACE("how " + std::to_string(int(how)) + ", S11 " + s.s11);
             ProgramFixture program;
-            const std::string before = SettingsBytes(s.s11, "1", "1", "7", "1", "25", "1", "2");
+            SettingsValues values{.restore = s.s11, .fullLength = "1", .sliderBound = "1", .fastStep = "7",
+                                  .units = "1", .calibration = "25", .zeroLine = "1", .sliderColor = "2"};
+            const std::string before = SettingsBytes(values);
             program.WriteSettings(before);
             program.Start();
             auto& backend = program.Backend();
@@ -399,7 +401,9 @@ TEST(ScenarioMenus, CloseFromEitherMenuOrTheSliderWindowEndsTheProgramAndSavesWh
 
             const auto after = program.ReadSettings();
             ASSERT_TRUE(after.has_value());
-            EXPECT_EQ(*after, s.saved ? SettingsBytes(s.s11Saved, "1", "1", "7", "1", "30", "1", "2") : before);
+            values.restore = s.s11Saved;
+            values.calibration = "30";
+            EXPECT_EQ(*after, s.saved ? SettingsBytes(values) : before);
         }
     }
 }

@@ -14,7 +14,7 @@ using ui::MouseButton;
 
 std::string File(const std::string& s11, const std::string& s13 = "0", const std::string& s14 = "5",
                  const std::string& s31 = "0") {
-    return SettingsBytes(s11, "0", s13, s14, "0", "28", s31, "0");
+    return SettingsBytes({.restore = s11, .sliderBound = s13, .fastStep = s14, .zeroLine = s31});
 }
 
 std::string Digit(Orientation o) { return std::to_string(int(o)); }

@@ -60,7 +60,7 @@ TEST(ScenarioReading, ReadingsByUnitsCalibrationAndOrientation) {
         SCOPED_TRACE("Units " + c.units + ", Calibration \"" + c.calibration + "\", orientation " + Digit(c.o) +
                      ", distance " + std::to_string(c.distance));
         ProgramFixture program;
-        program.WriteSettings(SettingsBytes(Digit(c.o), "0", "0", "5", c.units, "28", "0", "0"));
+        program.WriteSettings(SettingsBytes({.restore = Digit(c.o), .units = c.units}));
         program.Start();
         // The dialog stores the calibration as typed, digits or not.
         Settings.Calibration = c.calibration;
@@ -82,7 +82,7 @@ TEST(ScenarioReading, ReadingsByUnitsCalibrationAndOrientation) {
 
 TEST(ScenarioReading, AfterATurnTheNextTickShowsTheVerticalReadingAndTheHiddenOneKeepsUpdating) {
     ProgramFixture program;
-    program.WriteSettings(SettingsBytes("1", "0", "0", "5", "1", "28", "0", "0"));
+    program.WriteSettings(SettingsBytes({.restore = "1", .units = "1"}));
     program.Start();
     auto& backend = program.Backend();
     Form2->SetLeft(Form1->Left() + 100);
@@ -162,7 +162,7 @@ TEST(ScenarioMagnifier, EachViewIsTheThreefoldPatchAtItsSourcePointKeptOnTheScre
     for (const MagnifierCase& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFixture program;
-        program.WriteSettings(SettingsBytes(Digit(c.o), "0", "0", "5", "0", "28", "0", "0"));
+        program.WriteSettings(SettingsBytes({.restore = Digit(c.o)}));
         auto& backend = program.Backend();
         PaintPattern(backend.ScreenPixels());
         program.Start();
@@ -238,7 +238,7 @@ TEST(ScenarioMagnifier, ViewsShowTheLiveScreenAndThePositionsBeforeTheTicksMove)
 
 TEST(ScenarioMagnifier, NothingIsDrawnWhileNoOrientationIsChosen) {
     ProgramFixture program;
-    program.WriteSettings(SettingsBytes("7", "0", "0", "5", "0", "28", "0", "0"));
+    program.WriteSettings(SettingsBytes({.restore = "7"}));
     program.Start();
     auto& backend = program.Backend();
     backend.Tick(3);

@@ -20,7 +20,7 @@ constexpr int32_t kSliderStartTop = 70;
 
 std::string File(const std::string& s11, const std::string& s12 = "0", const std::string& s31 = "0",
                  const std::string& s32 = "0") {
-    return SettingsBytes(s11, s12, "0", "5", "0", "28", s31, s32);
+    return SettingsBytes({.restore = s11, .fullLength = s12, .zeroLine = s31, .sliderColor = s32});
 }
 
 ui::PixelMask Outline(const SliderShape& shape) { return ui::RasterizePolygon(shape.data(), shape.size()); }

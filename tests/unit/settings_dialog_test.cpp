@@ -12,11 +12,12 @@
 namespace vemto::testing {
 namespace {
 
-const std::string kDefaultFile =
-    "S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
+const std::string kDefaultFile = SettingsBytes({});
 
 // Every value differs from its default, so that a fill from the defaults shows.
-const std::string kChangedFile = SettingsBytes("2", "1", "1", "7", "1", "35", "1", "1");
+const std::string kChangedFile = SettingsBytes({.restore = "2", .fullLength = "1", .sliderBound = "1",
+                                                .fastStep = "7", .units = "1", .calibration = "35",
+                                                .zeroLine = "1", .sliderColor = "1"});
 
 const std::string kNotSaved = "Ошибка записи на диск. Настройки не сохранены.";
 
@@ -231,12 +232,14 @@ TEST(SettingsDialogCases, OpeningShowsTheRecord) {
     } cases[] = {
         {"defaults", kDefaultFile, kDefaultsShown},
         {"every value changed", kChangedFile, kChangedShown},
-        {"white slider", SettingsBytes("0", "0", "0", "5", "0", "28", "0", "2"),
+        {"white slider", SettingsBytes({.sliderColor = "2"}),
          Shown{false, false, false, "5", true, "28", true, ui::clWhite, ui::clBlack}},
-        {"black slider", SettingsBytes("0", "0", "0", "5", "0", "28", "0", "3"),
+        {"black slider", SettingsBytes({.sliderColor = "3"}),
          Shown{false, false, false, "5", true, "28", true, ui::clBlack, ui::clWhite}},
         // Values no apply would store still tick and select as any text other than "0" does.
-        {"odd digits", SettingsBytes("7", "9", "2", "0", "5", "1", "8", "0"),
+        {"odd digits",
+         SettingsBytes({.restore = "7", .fullLength = "9", .sliderBound = "2", .fastStep = "0", .units = "5",
+                        .calibration = "1", .zeroLine = "8"}),
          Shown{true, true, true, "0", false, "1", false, ui::clMoneyGreen, ui::clBlack}},
     };
     for (const auto& c : cases) {
@@ -254,7 +257,7 @@ TEST(SettingsDialogCases, OpeningShowsTheRecord) {
 }
 
 TEST_F(SettingsDialog, SliderColourThatNamesNoColourLeavesThePanelAsItIs) {
-    Start(SettingsBytes("0", "0", "0", "5", "0", "28", "0", "9"));
+    Start(SettingsBytes({.sliderColor = "9"}));
     ASSERT_TRUE(Backend().Messages().empty());
     Form3->Panel4.OnClick();  // white, before any showing
     Open();
@@ -371,7 +374,8 @@ TEST_F(SettingsDialog, ApplyTakesEveryControlIntoTheRecordTheWindowsAndTheFile) 
     ClickPanel(d.Panel3);
     d.Button3.Click();
 
-    EXPECT_EQ(File(), SettingsBytes("1", "1", "1", "7", "1", "35", "1", "1"));
+    EXPECT_EQ(File(), SettingsBytes({.restore = "1", .fullLength = "1", .sliderBound = "1", .fastStep = "7",
+                                     .units = "1", .calibration = "35", .zeroLine = "1", .sliderColor = "1"}));
     EXPECT_TRUE(Backend().Messages().empty());
     EXPECT_TRUE(d.Visible());  // "Применить" keeps the dialog open
     EXPECT_EQ(FastStepPixels, 7);
@@ -413,7 +417,7 @@ TEST_F(SettingsDialog, ApplyStoresTheOrientationTheScaleHasNow) {
 }
 
 TEST_F(SettingsDialog, FullLengthWithAVerticalScaleShowsOnceTurnedHorizontal) {
-    Start(SettingsBytes("3", "0", "0", "5", "0", "28", "0", "0"));
+    Start(SettingsBytes({.restore = "3"}));
     ASSERT_EQ(CurrentOrientation, EdgeRight);
     const ui::Rect vertical = Form1->Bounds();
     Open();
@@ -463,7 +467,7 @@ TEST(SettingsDialogCases, EditFieldsAreStoredAsTypedOneBytePerCharacter) {
         EXPECT_EQ(Settings.FastStep, c.storedStep);
         EXPECT_EQ(FastStepPixels, c.stepPixels);
         EXPECT_EQ(Settings.Calibration, c.storedCalibration);
-        EXPECT_EQ(program.ReadSettings(), SettingsBytes("0", "0", "0", c.fileStep, "0", c.fileCalibration, "0", "0"));
+        EXPECT_EQ(program.ReadSettings(), SettingsBytes({.fastStep = c.fileStep, .calibration = c.fileCalibration}));
         // The next showing gives back what was typed.
         Form3->Button2.Click();
         Form1->N7Click();
@@ -554,7 +558,7 @@ TEST(SettingsDialogCases, ColourPanelsChooseTheSliderColourAndItsTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
         ProgramFixture program;
-        program.WriteSettings(SettingsBytes("0", "0", "0", "5", "0", "28", "0", c.startColor));
+        program.WriteSettings(SettingsBytes({.sliderColor = c.startColor}));
         program.Start();
         Form2->HandleActivate();  // the slider takes its colour at its first activation
         ASSERT_NE(Form2->GetColor(), c.color);

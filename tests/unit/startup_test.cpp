@@ -6,8 +6,7 @@
 namespace vemto::testing {
 namespace {
 
-const std::string kDefaultFile =
-    "S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
+const std::string kDefaultFile = SettingsBytes({});
 
 TEST(Startup, WithoutSettingsFileCreatesDefaultFileAndLaysOutEdgeUp) {
     ProgramFixture program;
