@@ -227,8 +227,11 @@ void Form::DispatchMouseLeave() {
     hovered_ = nullptr;
 }
 
-void Form::HandleMovedByWindowSystem(int32_t left, int32_t top) {
+void Form::HandleMovedByWindowSystem(int32_t left, int32_t top, SystemMove how) {
+    if (left == Left() && top == Top()) return;
+    const Point previous{Left(), Top()};
     SetBounds(left, top, Width(), Height());
+    if (created_ && OnMovedBySystem) OnMovedBySystem(previous, how);
 }
 
 }  // namespace ui

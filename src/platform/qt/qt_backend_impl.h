@@ -10,6 +10,7 @@
 #include "x11_support.h"
 
 class QApplication;
+class QScreen;
 class QSystemTrayIcon;
 
 namespace ui::qt {
@@ -32,6 +33,8 @@ public:
     std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
     void PopupMenu(ui::PopupMenu& menu, Point at) override;
     Size ScreenSize() override;
+    Rect DesktopRect() override { return desktop_; }
+    const std::vector<Rect>& Monitors() override { return monitors_; }
     Point CursorPos() override;
     Size MeasureText(const Font& font, std::string_view text) override;
     void RunMessageLoop() override;
@@ -55,16 +58,25 @@ public:
     // manager to do it.
     void RestackStayOnTop();
     QtFormPeer* PeerOf(const Form& form) const;
+    // The peer whose native window this is; nullptr for any other window.
+    QtFormPeer* PeerOfWindow(unsigned long window) const;
 
 private:
     void DeliverTrayMouse(intptr_t mouseMessage);
+    void WatchScreen(QScreen& screen);
+    // Reads the monitors and the desktop around them from Qt, which follows the X server's monitors.
+    void ReadScreens();
+    void ScreensChanged();
 
     std::unique_ptr<QApplication> app_;
     PosixFileSystem files_;
     X11Connection x11_;
     std::vector<QtFormPeer*> forms_;
+    std::vector<Rect> monitors_;  // the primary one first
+    Rect desktop_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QObject> trayFilter_;
+    std::unique_ptr<class WindowMoveWatch> moveWatch_;
     NOTIFYICONDATA trayData_;
     bool quitRequested_ = false;
 };

@@ -60,6 +60,8 @@ void X11Connection::SetSkipTaskbar(unsigned long window) {
     XFlush(state_->display);
 }
 
+unsigned long X11Connection::Root() const { return state_->root; }
+
 namespace {
 
 // The server's DAMAGE extension, spoken directly (a handful of requests and one event), so that the

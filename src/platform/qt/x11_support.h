@@ -25,6 +25,7 @@ public:
     void SetSkipTaskbar(unsigned long window);
     // The whole screen as a pixel source, read through shared memory where the server offers it.
     std::unique_ptr<ScreenContext> OpenScreen();
+    unsigned long Root() const;
 
 private:
     struct State;
