@@ -14,6 +14,8 @@ packages=(
   fonts-dejavu-core fonts-liberation
   # end-to-end tests and screenshots: a virtual X server, a tray host, X tools
   xvfb xauth trayer x11-utils x11-xserver-utils imagemagick
+  # end-to-end tests under real window managers (xfwm4 reaches its settings through xfconf on D-Bus)
+  openbox icewm fluxbox xfwm4 xfconf dbus-daemon
 )
 
 missing=()
