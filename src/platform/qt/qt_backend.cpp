@@ -43,6 +43,10 @@ void PrepareEnvironment() {
     // The plain Unix event loop wakes more cheaply than the GLib one; the ruler wakes all day.
     qputenv("QT_NO_GLIB", "1");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The program's fonts are sized in pixels, and the style's own measures (check boxes, tabs,
+    // frames) must be too, or a large font setting (Xft.dpi) grows them and the fixed-size dialog
+    // clips its texts.
+    qputenv("QT_FONT_DPI", "96");
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
