@@ -16,6 +16,7 @@ void WindowPlacement::Requested(Point at, Time now) {
 void WindowPlacement::Mapping(Point at, Time now) {
     Requested(at, now);
     placing_ = true;
+    mapped_ = false;
     putBack_ = false;
 }
 
@@ -28,6 +29,9 @@ void WindowPlacement::ForgetOld(Time now) {
 
 WindowPlacement::Verdict WindowPlacement::Reported(Point at, Time now) {
     ForgetOld(now);
+    // The first report after the map is the last one that can be the manager's placing.
+    const bool placing = placing_;
+    if (mapped_) placing_ = false;
     const auto end = pending_.begin() + std::ptrdiff_t(pendingCount_);
     const auto found = std::find_if(pending_.begin(), end, [at](const Pending& p) { return p.at == at; });
     if (found != end) {
@@ -41,7 +45,7 @@ WindowPlacement::Verdict WindowPlacement::Reported(Point at, Time now) {
         pendingCount_ = 0;
         return Verdict::Echo;
     }
-    if (placing_ && !putBack_) {
+    if (placing && !putBack_) {
         // Asked once: a manager that insists is then followed, or the two would argue for ever.
         putBack_ = true;
         return Verdict::PutBack;

@@ -27,9 +27,11 @@ public:
 
     // The program asks for the window at `at` (the point reports are given for).
     void Requested(Point at, Time now);
-    // The window is about to be mapped at `at`; until Placed, a manager that puts it elsewhere is
-    // asked once to put it back.
+    // The window is about to be mapped at `at` under a window manager: until the manager's first
+    // report after the map (or Placed), a manager that puts it elsewhere is asked once to put it back.
     void Mapping(Point at, Time now);
+    // The window is mapped: the manager's next report tells where it placed it.
+    void Mapped() { mapped_ = true; }
     // The manager has had its chance to place the window.
     void Placed() { placing_ = false; }
     // The window system reports the window at `at`. After Moved and Held, Wanted() is `at`.
@@ -55,6 +57,7 @@ private:
     std::size_t pendingCount_ = 0;
     Point wanted_{};
     bool placing_ = false;
+    bool mapped_ = false;
     bool putBack_ = false;
 };
 

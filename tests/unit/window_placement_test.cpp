@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 // One step of a window's life: the program asks, the window maps, the manager is done placing, or
 // the window system reports a place (with the verdict expected).
 struct Step {
-    enum Kind { Ask, Map, Placed, Report } kind;
+    enum Kind { Ask, Map, Mapped, Placed, Report } kind;
     Point at;
     Verdict expected = Verdict::Echo;
     std::chrono::milliseconds after = 0ms;  // since the step before
@@ -50,6 +50,11 @@ TEST(WindowPlacement, StoriesOfReports) {
           {Step::Report, {60, 90}, Verdict::Held}}},
         {"placed where asked at map, then moved by the user: no put-back once placing is over",
          {{Step::Map, {44, 63}}, {Step::Report, {44, 63}}, {Step::Placed, {}}, {Step::Report, {200, 200}, Verdict::Moved}}},
+        {"the manager's first report after the map ends its placing: a move after that is the user's",
+         {{Step::Map, {44, 63}}, {Step::Mapped, {}}, {Step::Report, {44, 63}}, {Step::Report, {200, 200}, Verdict::Moved}}},
+        {"placed elsewhere in the first report after the map: put back, and the next report is followed",
+         {{Step::Map, {44, 63}}, {Step::Mapped, {}}, {Step::Report, {44, 90}, Verdict::PutBack}, {Step::Ask, {44, 63}},
+          {Step::Report, {44, 90}, Verdict::Held}}},
         {"a move never reported back is forgotten",
          {{Step::Ask, {10, 10}}, {Step::Report, {10, 10}}, {Step::Ask, {50, 50}},
           {Step::Report, {80, 80}, Verdict::Moved, WindowPlacement::kAnswerTime + 1ms}}},
@@ -64,6 +69,7 @@ TEST(WindowPlacement, StoriesOfReports) {
             switch (step.kind) {
                 case Step::Ask: placement.Requested(step.at, now); break;
                 case Step::Map: placement.Mapping(step.at, now); break;
+                case Step::Mapped: placement.Mapped(); break;
                 case Step::Placed: placement.Placed(); break;
                 case Step::Report:
                     EXPECT_EQ(placement.Reported(step.at, now), step.expected) << "step " << index;

@@ -249,6 +249,7 @@ void QtFormPeer::WindowSystemReported(Point at) {
 }
 
 void QtFormPeer::WindowMapped() {
+    placement_.Mapped();
     QTimer::singleShot(kPlacementGraceMs, widget_.get(), [this] { placement_.Placed(); });
 }
 
@@ -276,7 +277,9 @@ void QtFormPeer::Changed(Change what) {
             if (form_.Visible()) {
                 EnsureNative();
                 // A manager may place the window as it maps it; the program's place is asked back.
-                placement_.Mapping(form_.ClientOrigin(), std::chrono::steady_clock::now());
+                if (TheBackend().X11().ManagerRunning()) {
+                    placement_.Mapping(form_.ClientOrigin(), std::chrono::steady_clock::now());
+                }
                 widget_->show();
                 TheBackend().RestackStayOnTop();
             } else {

@@ -26,6 +26,8 @@ public:
     // The whole screen as a pixel source, read through shared memory where the server offers it.
     std::unique_ptr<ScreenContext> OpenScreen();
     unsigned long Root() const;
+    // Whether a window manager runs (it announces itself on the root, _NET_SUPPORTING_WM_CHECK).
+    bool ManagerRunning();
 
 private:
     struct State;
