@@ -316,10 +316,15 @@ class FontDpiE2e : public E2eTest {
       last = shot;
       shot = x->ScreenshotOf(dialog);
       int dark = 0;
+      int light = 0;
       for (int y = 0; y < shot.height(); ++y)
-        for (int px = 0; px < shot.width(); ++px)
-          if (shot.At(px, y).r < 80 && shot.At(px, y).g < 80 && shot.At(px, y).b < 80) ++dark;
-      return dark > 500 && shot == last;
+        for (int px = 0; px < shot.width(); ++px) {
+          const Rgb c = shot.At(px, y);
+          if (c.r < 80 && c.g < 80 && c.b < 80) ++dark;
+          if (c.r > 150 && c.g > 150 && c.b > 150) ++light;
+        }
+      // Mostly the light face colour, with texts on it.
+      return light > shot.width() * shot.height() / 2 && dark > 500 && shot == last;
     });
     vemto.reset();
     return shot;
