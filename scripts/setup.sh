@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl1-mesa-dev
   libjpeg62-turbo-dev
-  libx11-dev libxext-dev libxtst-dev libxfixes-dev libxi-dev
+  libx11-dev libxext-dev libxtst-dev libxfixes-dev libxi-dev libxrandr-dev
   libgtest-dev googletest libbenchmark-dev
   # program: fonts standing in for the classic faces, with Cyrillic
   fonts-dejavu-core fonts-liberation
@@ -16,6 +16,8 @@ packages=(
   xvfb xauth trayer x11-utils x11-xserver-utils imagemagick
   # the .deb (cpack: dpkg-shlibdeps, file) and the checks of the installed desktop files
   dpkg-dev file lintian desktop-file-utils appstream
+  # end-to-end tests under real window managers (xfwm4 reaches its settings through xfconf on D-Bus)
+  openbox icewm fluxbox xfwm4 xfconf dbus-daemon
 )
 
 missing=()

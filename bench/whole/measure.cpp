@@ -300,8 +300,8 @@ RoundResult RunOnce(const Options& o, const std::string& displayName, pid_t serv
         const int half = vemto::kMagnifierViewSize / 2;
         // Window origin is the client area: the program's Left is 4 less, its Top 23 less.
         const int width = DisplayWidth(dpy, DefaultScreen(dpy)), height = DisplayHeight(dpy, DefaultScreen(dpy));
-        const ui::Point cs = vemto::KeepPatchOnScreen({gs.x - 4 + ps.source.x, gs.y - 23 + ps.source.y}, 10, width, height);
-        const ui::Point cl = vemto::KeepPatchOnScreen({gl.x - 4 + pl.source.x, gl.y - 23 + pl.source.y}, 10, width, height);
+        const ui::Point cs = vemto::KeepPatchOnScreen({gs.x - 4 + ps.source.x, gs.y - 23 + ps.source.y}, 10, ui::Rect{0, 0, width, height});
+        const ui::Point cl = vemto::KeepPatchOnScreen({gl.x - 4 + pl.source.x, gl.y - 23 + pl.source.y}, 10, ui::Rect{0, 0, width, height});
         std::vector<Pattern> patterns = {
             MakePattern(dpy, cs.x - 10, cs.y - 10, gs.x + ps.view.x + half, gs.y + ps.view.y + half),
             MakePattern(dpy, cl.x - 10, cl.y - 10, gl.x + pl.view.x + half, gl.y + pl.view.y + half),

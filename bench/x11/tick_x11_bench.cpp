@@ -43,7 +43,7 @@ void BM_X11MagnifierTickChangingScreen(benchmark::State& state) {
     const auto placement = vemto::ScaleMagnifierPlacement(vemto::CurrentOrientation);
     const ui::Point centre = vemto::KeepPatchOnScreen(
         {vemto::Form1->Left() + placement.source.x, vemto::Form1->Top() + placement.source.y}, vemto::MagnifierRadius,
-        ui::Screen.Width(), ui::Screen.Height());
+        ui::Screen.DesktopRect());
     const Window root = DefaultRootWindow(display);
     XGCValues values{};
     values.subwindow_mode = IncludeInferiors;

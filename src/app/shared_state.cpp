@@ -14,6 +14,7 @@ ui::ScreenDCHandle ScreenDC;
 int32_t FastStepPixels = 0;
 bool FirstResize = false;
 int32_t LastScreenWidth = 0;
+ui::Rect LastDesktop;
 bool ScaleDragging = false;
 bool HandsFreeDrag = false;
 int32_t ScaleGrabX = 0;
@@ -37,6 +38,7 @@ void ResetSharedState() {
     FastStepPixels = 0;
     FirstResize = false;
     LastScreenWidth = 0;
+    LastDesktop = ui::Rect{};
     ScaleDragging = false;
     HandsFreeDrag = false;
     ScaleGrabX = ScaleGrabY = 0;

@@ -30,6 +30,8 @@ extern ui::ScreenDCHandle ScreenDC;
 extern int32_t FastStepPixels;
 extern bool FirstResize;
 extern int32_t LastScreenWidth;
+// The desktop of every monitor as the scale window last painted on it; a change clamps both windows.
+extern ui::Rect LastDesktop;
 extern bool ScaleDragging;
 extern bool HandsFreeDrag;
 extern int32_t ScaleGrabX;

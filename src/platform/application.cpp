@@ -11,6 +11,11 @@ TScreen Screen;
 
 int32_t TScreen::Width() const { return CurrentBackend().ScreenSize().width; }
 int32_t TScreen::Height() const { return CurrentBackend().ScreenSize().height; }
+int32_t TScreen::DesktopLeft() const { return CurrentBackend().DesktopRect().left; }
+int32_t TScreen::DesktopTop() const { return CurrentBackend().DesktopRect().top; }
+int32_t TScreen::DesktopWidth() const { return CurrentBackend().DesktopRect().width; }
+int32_t TScreen::DesktopHeight() const { return CurrentBackend().DesktopRect().height; }
+Rect TScreen::DesktopRect() const { return CurrentBackend().DesktopRect(); }
 
 TApplication::~TApplication() { DestroyForms(); }
 

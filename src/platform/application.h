@@ -76,11 +76,17 @@ private:
 // The one application object of the running program.
 extern TApplication* Application;
 
-// The primary screen's size, read afresh at each use.
+// The screens, read afresh at each use: the primary monitor's size, and the desktop of every
+// monitor (its left and top may be negative where a monitor lies left of or above the primary one).
 class TScreen {
 public:
     int32_t Width() const;
     int32_t Height() const;
+    int32_t DesktopLeft() const;
+    int32_t DesktopTop() const;
+    int32_t DesktopWidth() const;
+    int32_t DesktopHeight() const;
+    Rect DesktopRect() const;
 };
 extern TScreen Screen;
 

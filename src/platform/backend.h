@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bitmap.h"
 #include "files.h"
@@ -29,7 +30,14 @@ public:
     virtual std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) = 0;
     virtual void PopupMenu(PopupMenu& menu, Point at) = 0;
 
+    // The primary monitor's size; dialogs are centred on it.
     virtual Size ScreenSize() = 0;
+    // The whole desktop, every monitor of it: the rectangle around them all, in the coordinates
+    // windows are placed in (its corner need not be at 0, 0).
+    virtual Rect DesktopRect() = 0;
+    // Each monitor's rectangle. Parts of the desktop's rectangle outside all of them show nothing.
+    // Kept by the backend between changes, so asking costs nothing.
+    virtual const std::vector<Rect>& Monitors() = 0;
     virtual Point CursorPos() = 0;
     // Size of a label showing this text in this font.
     virtual Size MeasureText(const Font& font, std::string_view text) = 0;

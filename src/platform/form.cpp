@@ -238,8 +238,11 @@ void Form::SetHovered(Control* control) {
     if (CursorShown() != before) Notify(Change::Cursor);
 }
 
-void Form::HandleMovedByWindowSystem(int32_t left, int32_t top) {
+void Form::HandleMovedByWindowSystem(int32_t left, int32_t top, SystemMove how) {
+    if (left == Left() && top == Top()) return;
+    const Point previous{Left(), Top()};
     SetBounds(left, top, Width(), Height());
+    if (created_ && OnMovedBySystem) OnMovedBySystem(previous, how);
 }
 
 }  // namespace ui

@@ -30,6 +30,12 @@ struct Message {
     intptr_t LParam = 0;
 };
 
+// How the window system came to put a window where the program had not asked.
+enum class SystemMove {
+    Moved,  // on its own: the user dragged it with the manager's move key, a tool moved it
+    Held,   // elsewhere than the program had just asked (a manager keeping it inside the work area)
+};
+
 struct FrameSize {
     int32_t left, top, right, bottom;
 };
@@ -87,6 +93,9 @@ public:
     std::function<void(CloseAction&)> OnClose;
     std::function<void()> OnDestroy;
     std::function<void(Word& key, ShiftState shift)> OnKeyDown;
+    // The window system moved the window: Left and Top already give the new place; `previous` is the
+    // outer corner before.
+    std::function<void(Point previous, SystemMove how)> OnMovedBySystem;
     void SetMessageHandler(uint32_t msg, std::function<void(Message&)> handler);
 
     // ---- Entry points for the application and the backends ----
@@ -112,8 +121,8 @@ public:
     // The cursor the window shows now: that of the control under the mouse, or the window's own when
     // that control asks for none (crDefault). Backends show this one.
     Cursor CursorShown() const;
-    // The window system moved the window (a drag of its own frame); no program event follows.
-    void HandleMovedByWindowSystem(int32_t left, int32_t top);
+    // The window system put the window's outer corner here; Left and Top follow, then OnMovedBySystem.
+    void HandleMovedByWindowSystem(int32_t left, int32_t top, SystemMove how = SystemMove::Moved);
 
 protected:
     void SizeChanged() override;

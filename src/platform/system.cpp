@@ -78,6 +78,32 @@ ScreenDCHandle GetDC() { return CurrentBackend().OpenScreen(); }
 
 void ReleaseDC(ScreenDCHandle& context) { context.reset(); }
 
+namespace {
+
+bool Inside(const Rect& outer, int32_t x, int32_t y, int32_t width, int32_t height) {
+    return x >= outer.left && y >= outer.top && x + width <= outer.left + outer.width &&
+           y + height <= outer.top + outer.height;
+}
+
+// Parts of the desktop's rectangle that no monitor shows (beside a smaller monitor) hold whatever
+// was last drawn there, which nobody sees: the copy shows them black, as a screen shows nothing.
+void BlackOutsideMonitors(uint32_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height) {
+    const std::vector<Rect>& monitors = CurrentBackend().Monitors();
+    if (monitors.empty()) return;
+    for (const Rect& m : monitors) {
+        if (Inside(m, x, y, width, height)) return;
+    }
+    for (int32_t row = 0; row < height; ++row) {
+        for (int32_t col = 0; col < width; ++col) {
+            bool shown = false;
+            for (const Rect& m : monitors) shown = shown || m.Contains(x + col, y + row);
+            if (!shown) pixels[std::size_t(row) * std::size_t(width) + std::size_t(col)] = 0;
+        }
+    }
+}
+
+}  // namespace
+
 bool StretchBlt(Form& dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh, ScreenContext* source, int32_t sx,
                 int32_t sy, int32_t sw, int32_t sh, uint32_t) {
     if (source == nullptr || dest.Peer() == nullptr || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return false;
@@ -92,6 +118,7 @@ bool StretchBlt(Form& dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Scre
     // The tick must run again when the screen changes here.
     NoteScreenRead(Rect{sx, sy, sw, sh});
     if (!source->Read(sx, sy, sw, sh, patch.data())) return false;
+    BlackOutsideMonitors(patch.data(), sx, sy, sw, sh);
     StretchPixels(patch.data(), sw, sh, stretched.data(), dw, dh);
     dest.Peer()->DrawPixels(dx, dy, dw, dh, stretched.data());
     return true;

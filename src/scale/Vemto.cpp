@@ -117,6 +117,7 @@ TForm1::TForm1()
     OnClick = [this] { FormClick(); };
     OnDblClick = [this] { FormDblClick(); };
     OnKeyDown = [this](ui::Word& key, ui::ShiftState shift) { FormKeyDown(key, shift); };
+    OnMovedBySystem = [this](ui::Point previous, ui::SystemMove how) { FormMovedBySystem(previous, how); };
     SetMessageHandler(kTrayCallbackMessage, [this](ui::Message& message) { WMICON(message); });
 }
 
@@ -131,7 +132,8 @@ void TForm1::FormCreate() {
     ScaleDragging = false;
     HandsFreeDrag = false;
     FastStepPixels = ParseInteger(Settings.FastStep).value;
-    LastScreenWidth = ui::Screen.Width();
+    LastDesktop = ui::Screen.DesktopRect();
+    LastScreenWidth = LastDesktop.width;
 }
 
 void TForm1::FormResize() {
@@ -144,11 +146,16 @@ void TForm1::FormResize() {
 }
 
 void TForm1::FormPaint() {
-    const int32_t width = ui::Screen.Width();
-    if (width == LastScreenWidth) return;
+    const ui::Rect desktop = ui::Screen.DesktopRect();
+    if (desktop == LastDesktop) return;
     // Recorded before the layout, whose closing repaint comes back here and must find them equal.
-    LastScreenWidth = width;
-    ApplyOrientation();
+    LastDesktop = desktop;
+    const bool newWidth = desktop.width != LastScreenWidth;
+    LastScreenWidth = desktop.width;
+    if (newWidth) ApplyOrientation();
+    // A smaller desktop may have left the windows off it: both come back within the limits at once,
+    // as after a key.
+    ClampToScreen();
 }
 
 void TForm1::FormActivate() { ui::Application->HideTaskbarWindow(); }

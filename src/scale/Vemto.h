@@ -68,6 +68,7 @@ public:
     void FormKeyDown(ui::Word& key, ui::ShiftState shift);
     void FollowCursor();
     void ClampToScreen();
+    void FormMovedBySystem(ui::Point previous, ui::SystemMove how);
 
     // Magnifier and timer.
     void ScaleMagnifier();

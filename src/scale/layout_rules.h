@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/orientation.h"
+#include "platform/geometry.h"
 
 namespace vemto {
 
@@ -50,10 +51,10 @@ struct ClampLimits {
     friend bool operator==(const ClampLimits&, const ClampLimits&) = default;
 };
 
-// The limits the keyboard clamp keeps both windows within, for a screen of the given size. Across the
-// axis the scale's shape stays wholly on the screen; at the zero end it may reach the screen's edge;
-// at the far end at least a few pixels of it stay on the screen. With no orientation nothing is limited.
-ClampLimits ClampLimitsFor(Orientation o, int32_t screenWidth, int32_t screenHeight);
+// The limits the keyboard clamp keeps both windows within, on the desktop of every monitor. Across the
+// axis the scale's shape stays wholly on the desktop; at the zero end it may reach the desktop's edge;
+// at the far end at least a few pixels of it stay on it. With no orientation nothing is limited.
+ClampLimits ClampLimitsFor(Orientation o, ui::Rect desktop);
 
 // Below the minimum -> the minimum; then above the maximum -> the maximum, so on a screen too small for
 // both the maximum wins.

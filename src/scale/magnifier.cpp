@@ -12,7 +12,7 @@ void DrawMagnifier(ui::Form& window, const MagnifierPlacement& placement) {
     const int32_t radius = MagnifierRadius;
     const ui::Point centre = KeepPatchOnScreen(
         ui::Point{window.Left() + placement.source.x, window.Top() + placement.source.y}, radius,
-        ui::Screen.Width(), ui::Screen.Height());
+        ui::Screen.DesktopRect());
     ui::StretchBlt(window, placement.view.x, placement.view.y, kMagnifierViewSize, kMagnifierViewSize, ScreenDC.get(),
                    centre.x - radius, centre.y - radius, 2 * radius, 2 * radius, ui::SRCCOPY);
 }

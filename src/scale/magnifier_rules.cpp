@@ -21,10 +21,10 @@ constexpr MagnifierPlacement kSliderPlacements[] = {
     {{11, 23}, {50, 3}},
 };
 
-// Keeps c within [radius, extent - radius]; the lower bound is tested first.
-int32_t KeepWithin(int32_t c, int32_t radius, int32_t extent) {
-    if (c < radius) return radius;
-    if (c > extent - radius) return extent - radius;
+// Keeps c within [start + radius, start + extent - radius]; the lower bound is tested first.
+int32_t KeepWithin(int32_t c, int32_t radius, int32_t start, int32_t extent) {
+    if (c < start + radius) return start + radius;
+    if (c > start + extent - radius) return start + extent - radius;
     return c;
 }
 
@@ -38,8 +38,9 @@ MagnifierPlacement SliderMagnifierPlacement(Orientation o) {
     return IsOrientation(o) ? kSliderPlacements[o] : MagnifierPlacement{};
 }
 
-ui::Point KeepPatchOnScreen(ui::Point p, int32_t radius, int32_t screenWidth, int32_t screenHeight) {
-    return ui::Point{KeepWithin(p.x, radius, screenWidth), KeepWithin(p.y, radius, screenHeight)};
+ui::Point KeepPatchOnScreen(ui::Point p, int32_t radius, ui::Rect desktop) {
+    return ui::Point{KeepWithin(p.x, radius, desktop.left, desktop.width),
+                     KeepWithin(p.y, radius, desktop.top, desktop.height)};
 }
 
 }  // namespace vemto

@@ -22,7 +22,7 @@ struct MagnifierPlacement {
 MagnifierPlacement ScaleMagnifierPlacement(Orientation o);
 MagnifierPlacement SliderMagnifierPlacement(Orientation o);
 
-// The patch's centre moved, if need be, so that the whole patch of the given radius lies on the screen.
-ui::Point KeepPatchOnScreen(ui::Point p, int32_t radius, int32_t screenWidth, int32_t screenHeight);
+// The patch's centre moved, if need be, so that the whole patch of the given radius lies on the desktop.
+ui::Point KeepPatchOnScreen(ui::Point p, int32_t radius, ui::Rect desktop);
 
 }  // namespace vemto

@@ -10,6 +10,20 @@
 
 namespace vemto {
 
+namespace {
+// The slider goes with the scale whose outer corner is now at (left, top): across the axis it stays on
+// the graduated edge; along it, only when it is bound to the scale, it keeps `offset` from the scale's
+// corner. Otherwise it stays put on the screen while the zero moves.
+void SliderFollowsScale(int32_t left, int32_t top, ui::Point offset) {
+    const Orientation o = CurrentOrientation;
+    if (IsHorizontal(o)) Form2->SetTop(top + SliderCrossOffset(o));
+    if (IsVertical(o)) Form2->SetLeft(left + SliderCrossOffset(o));
+    if (Settings.SliderBound != "1") return;
+    if (IsHorizontal(o)) Form2->SetLeft(left + offset.x);
+    if (IsVertical(o)) Form2->SetTop(top + offset.y);
+}
+}  // namespace
+
 void TForm1::FormMouseDown(ui::MouseButton button, ui::ShiftState, int32_t x, int32_t y) {
     ScaleGrabX = x;
     ScaleGrabY = y;
@@ -45,16 +59,17 @@ void TForm1::FollowCursor() {
     const int32_t top = cursor.y - ScaleGrabY - ClientOffset.y;
     SetLeft(left);
     SetTop(top);
-    // Across the axis the slider keeps the offset the layout gave it, so it stays on the graduated edge.
-    if (IsHorizontal(CurrentOrientation)) Form2->SetTop(top + SliderCrossOffset(CurrentOrientation));
-    if (IsVertical(CurrentOrientation)) Form2->SetLeft(left + SliderCrossOffset(CurrentOrientation));
-    if (Settings.SliderBound != "1") return;
-    if (IsHorizontal(CurrentOrientation)) Form2->SetLeft(left + SliderOffsetX);
-    if (IsVertical(CurrentOrientation)) Form2->SetTop(top + SliderOffsetY);
+    SliderFollowsScale(left, top, ui::Point{SliderOffsetX, SliderOffsetY});
+}
+
+void TForm1::FormMovedBySystem(ui::Point previous, ui::SystemMove) {
+    // The window manager moved the scale (its move key, a tool) or held it back inside the work area:
+    // the slider goes with it as in a drag, so the reading and the magnifiers stay true.
+    SliderFollowsScale(Left(), Top(), ui::Point{Form2->Left() - previous.x, Form2->Top() - previous.y});
 }
 
 void TForm1::ClampToScreen() {
-    const ClampLimits limits = ClampLimitsFor(CurrentOrientation, ui::Screen.Width(), ui::Screen.Height());
+    const ClampLimits limits = ClampLimitsFor(CurrentOrientation, ui::Screen.DesktopRect());
     SetLeft(ClampCoordinate(Left(), limits.scaleLeft));
     SetTop(ClampCoordinate(Top(), limits.scaleTop));
     Form2->SetLeft(ClampCoordinate(Form2->Left(), limits.sliderLeft));

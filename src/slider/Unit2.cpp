@@ -4,6 +4,7 @@
 #include "app/shared_state.h"
 #include "platform/system.h"
 #include "scale/Vemto.h"
+#include "scale/layout_rules.h"
 #include "scale/magnifier_tick.h"
 #include "scale/shapes.h"
 #include "settings/settings_file.h"
@@ -58,6 +59,7 @@ TForm2::TForm2() : ui::Form("Form2"), Label1(this, "Label1"), Label2(this, "Labe
     OnMouseDown = [this](ui::MouseButton b, ui::ShiftState s, int32_t x, int32_t y) { FormMouseDown(b, s, x, y); };
     OnMouseUp = [this](ui::MouseButton b, ui::ShiftState s, int32_t x, int32_t y) { FormMouseUp(b, s, x, y); };
     OnKeyDown = [this](ui::Word& key, ui::ShiftState shift) { FormKeyDown(key, shift); };
+    OnMovedBySystem = [this](ui::Point previous, ui::SystemMove how) { FormMovedBySystem(previous, how); };
 }
 
 void TForm2::AdjustSliderShapes() {
@@ -116,6 +118,16 @@ void TForm2::SliderFollowCursor() {
     const ui::Point cursor = ui::GetCursorPos();
     if (IsHorizontal(CurrentOrientation)) SetLeft(cursor.x - SliderGrabX - ClientOffset.x);
     if (IsVertical(CurrentOrientation)) SetTop(cursor.y - SliderGrabY - ClientOffset.y);
+}
+
+void TForm2::FormMovedBySystem(ui::Point, ui::SystemMove how) {
+    // The slider moves only along the scale: moved across it by the window manager, it goes back onto
+    // the scale's edge, as a drag never takes it off. A manager that would not let it go there, when
+    // the program asked, is followed: asking again would only be refused again.
+    if (how == ui::SystemMove::Held) return;
+    const Orientation o = CurrentOrientation;
+    if (IsHorizontal(o)) SetTop(Form1->Top() + SliderCrossOffset(o));
+    if (IsVertical(o)) SetLeft(Form1->Left() + SliderCrossOffset(o));
 }
 
 void TForm2::Timer1Timer() {

@@ -26,6 +26,7 @@ public:
     void FormKeyDown(ui::Word& key, ui::ShiftState shift);
     void SliderMagnifier();
     void SliderFollowCursor();
+    void FormMovedBySystem(ui::Point previous, ui::SystemMove how);
     void UpdateReading();
     void Timer1Timer();
 };

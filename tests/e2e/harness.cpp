@@ -7,6 +7,7 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -345,6 +346,109 @@ XServer::XServer(const Options& options) {
   dpy_ = XOpenDisplay(name_.c_str());
   if (!dpy_) throw std::runtime_error("cannot open display " + name_);
   if (options.tray) StartTray(kStartTimeout);
+  if (options.windowManager != WindowManager::kNone) StartWindowManager(options.windowManager, kStartTimeout);
+}
+
+const char* NameOf(WindowManager wm) {
+  switch (wm) {
+    case WindowManager::kNone: return "none";
+    case WindowManager::kOpenbox: return "openbox";
+    case WindowManager::kIcewm: return "icewm";
+    case WindowManager::kFluxbox: return "fluxbox";
+    case WindowManager::kXfwm4: return "xfwm4";
+  }
+  return "?";
+}
+
+void PrintTo(WindowManager wm, std::ostream* os) { *os << NameOf(wm); }
+
+namespace {
+
+// A helper process of the server's (tray host, manager, bus) with both its outputs in one log.
+std::unique_ptr<Process> StartLogged(std::vector<std::string> argv, std::vector<std::string> env, const fs::path& cwd,
+                                     const fs::path& log) {
+  return std::make_unique<Process>(Process::Command{
+      .argv = std::move(argv), .env = std::move(env), .cwd = cwd, .stdoutPath = log, .stderrPath = log, .passFds = {}});
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// icewm's taskbar holds a tray of its own that would take the tray selection from trayer; with it off
+// icewm is a bare manager, like the others here.
+constexpr const char* kIcewmPreferences = "ShowTaskBar=0\n";
+
+// fluxbox's toolbar carries a tray and its slit docks tray-like windows: both off. The rest are the
+// stock defaults, written out so that fluxbox does not complain about each missing one.
+constexpr const char* kFluxboxInit =
+    "session.screen0.toolbar.visible: false\n"
+    "session.screen0.toolbar.tools: clock\n"
+    "session.screen0.slit.autoHide: true\n"
+    "session.screen0.workspaces: 1\n"
+    "session.screen0.focusModel: ClickFocus\n"
+    "session.screen0.rootCommand: \n";
+
+}  // namespace
+
+void XServer::StartWindowManager(WindowManager wm, Duration timeout) {
+  // A private home: no user's configuration reaches the manager, and what it writes stays in here.
+  const fs::path home = logDir_ / "wm-home";
+  fs::create_directories(home);
+  std::vector<std::string> set = {"DISPLAY=" + name_,
+                                  "HOME=" + home.string(),
+                                  "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                                  "XDG_CACHE_HOME=" + (home / ".cache").string(),
+                                  "XDG_DATA_HOME=" + (home / ".local/share").string(),
+                                  "NO_AT_BRIDGE=1"};
+  std::vector<std::string> unset = {"DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "SESSION_MANAGER",
+                                    "DESKTOP_AUTOSTART_ID"};
+  std::vector<std::string> argv;
+  switch (wm) {
+    case WindowManager::kNone: return;
+    case WindowManager::kOpenbox:
+      argv = {"openbox", "--sm-disable"};
+      break;
+    case WindowManager::kIcewm:
+      WriteText(home / ".icewm" / "preferences", kIcewmPreferences);
+      set.push_back("ICEWM_PRIVCFG=" + (home / ".icewm").string());
+      argv = {"icewm"};
+      break;
+    case WindowManager::kFluxbox:
+      WriteText(home / ".fluxbox" / "init", kFluxboxInit);
+      argv = {"fluxbox", "-rc", (home / ".fluxbox" / "init").string()};
+      break;
+    case WindowManager::kXfwm4: {
+      // xfwm4 reads its settings through xfconf, a D-Bus service: a bus of its own, ended with it.
+      const fs::path socket = logDir_ / "session-bus";
+      sessionBus_ = StartLogged(
+          {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket.string()},
+          Environment({"HOME=" + home.string()}, unset), home, logDir_ / "dbus.log");
+      if (!WaitUntil([&] { return fs::exists(socket) || !sessionBus_->Running(); }, timeout) || !fs::exists(socket))
+        throw std::runtime_error("dbus-daemon did not start; its log:\n" + Tail(ReadFile(logDir_ / "dbus.log")));
+      set.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + socket.string());
+      argv = {"xfwm4", "--compositor=off", "--sm-client-disable"};
+      break;
+    }
+  }
+  windowManager_ = wm;
+  wmProcess_ = StartLogged(argv, Environment(set, unset), home, logDir_ / "wm.log");
+  // Ready when it announces itself the EWMH way: the root's _NET_SUPPORTING_WM_CHECK names a window
+  // that names itself. Managers set it once they have taken over the screen.
+  auto announced = [&] {
+    const auto check = Cardinals(root(), "_NET_SUPPORTING_WM_CHECK");
+    if (!check || check->empty() || (*check)[0] == 0) return false;
+    const auto self = Cardinals(XWindow((*check)[0]), "_NET_SUPPORTING_WM_CHECK");
+    return self && !self->empty() && (*self)[0] == (*check)[0];
+  };
+  // Taking over the screen, it reparents the tray panel into a frame, which unmaps it for a moment.
+  const bool ready = WaitUntil(
+      [&] { return wmProcess_->Running() && announced() && (!trayer_ || TrayPanel() != None); }, timeout);
+  if (!ready)
+    throw std::runtime_error(std::string(NameOf(wm)) + " did not start; its log:\n" + Tail(ReadFile(logDir_ / "wm.log")));
 }
 
 void XServer::StartTray(Duration timeout) {
@@ -369,6 +473,8 @@ void XServer::StartTray(Duration timeout) {
 }
 
 XServer::~XServer() {
+  wmProcess_.reset();
+  sessionBus_.reset();
   trayer_.reset();
   if (dpy_) XCloseDisplay(dpy_);
   xvfb_.reset();
@@ -399,20 +505,42 @@ std::vector<::Window> XServer::AllWindows() {
   return out;
 }
 
-std::optional<std::string> XServer::StringProperty(::Window w, const std::string& property) {
-  const Atom a = AtomIfExists(dpy_, property);
-  if (a == None) return std::nullopt;
+namespace {
+
+// A window property as read: 8-bit items as bytes, 32-bit ones as longs (Xlib's way of handing them
+// over); nullopt when the window lacks it or is gone.
+struct PropertyItems {
   Atom type = None;
+  std::string bytes;
+  std::vector<long> longs;
+};
+
+std::optional<PropertyItems> ReadProperty(Display* dpy, ::Window w, const std::string& property) {
+  const Atom a = AtomIfExists(dpy, property);
+  if (a == None) return std::nullopt;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy_, w, a, 0, 1 << 16, False, AnyPropertyType, &type, &format, &count, &after, &data) !=
-      Success)
+  PropertyItems out;
+  if (XGetWindowProperty(dpy, w, a, 0, 1 << 16, False, AnyPropertyType, &out.type, &format, &count, &after, &data) !=
+          Success ||
+      out.type == None) {
+    if (data) XFree(data);
     return std::nullopt;
-  std::optional<std::string> out;
-  if (type != None && format == 8) out = std::string(reinterpret_cast<char*>(data), count);
+  }
+  if (format == 8) out.bytes.assign(reinterpret_cast<const char*>(data), count);
+  if (format == 32) out.longs.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
   if (data) XFree(data);
+  if (format != 8 && format != 32) return std::nullopt;
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> XServer::StringProperty(::Window w, const std::string& property) {
+  const auto p = ReadProperty(dpy_, w, property);
+  if (!p || !p->longs.empty()) return std::nullopt;
+  return p->bytes;
 }
 
 bool XServer::Exists(::Window w) {
@@ -701,6 +829,100 @@ void XServer::Focus(::Window w) {
   Sync();
 }
 
+std::vector<std::string> XServer::AtomNames(::Window w, const std::string& property) {
+  std::vector<std::string> out;
+  const auto p = ReadProperty(dpy_, w, property);
+  if (!p || p->type != XA_ATOM) return out;
+  for (const long atom : p->longs) {
+    char* name = XGetAtomName(dpy_, Atom(atom));
+    out.push_back(name ? name : "");
+    if (name) XFree(name);
+  }
+  return out;
+}
+
+std::optional<std::vector<long>> XServer::Cardinals(::Window w, const std::string& property) {
+  const auto p = ReadProperty(dpy_, w, property);
+  if (!p || !p->bytes.empty()) return std::nullopt;
+  return p->longs;
+}
+
+bool XServer::HasNetWmState(::Window w, const std::string& state) {
+  for (const std::string& s : NetWmState(w))
+    if (s == state) return true;
+  return false;
+}
+
+::Window XServer::ActiveWindow() {
+  const auto active = Cardinals(root(), "_NET_ACTIVE_WINDOW");
+  return active && !active->empty() ? ::Window((*active)[0]) : None;
+}
+
+::Window XServer::FocusWindow() {
+  ::Window focus = None;
+  int revert = 0;
+  XGetInputFocus(dpy_, &focus, &revert);
+  return focus == PointerRoot ? None : focus;
+}
+
+bool XServer::HasInputFocus(::Window w) {
+  for (::Window f = FocusWindow(); f != None && f != root();) {
+    if (f == w) return true;
+    ::Window r = 0, parent = None, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, f, &r, &parent, &children, &n)) return false;
+    if (children) XFree(children);
+    f = parent;
+  }
+  return false;
+}
+
+::Window XServer::TopLevelOf(::Window w) {
+  for (;;) {
+    ::Window r = 0, parent = None, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, w, &r, &parent, &children, &n)) return None;
+    if (children) XFree(children);
+    if (parent == None || parent == r) return w;
+    w = parent;
+  }
+}
+
+std::vector<::Window> XServer::StackingOrder() {
+  std::vector<::Window> out;
+  ::Window r = 0, parent = None, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy_, root(), &r, &parent, &children, &n)) return out;
+  out.assign(children, children + n);
+  if (children) XFree(children);
+  return out;
+}
+
+bool XServer::IsAbove(::Window a, ::Window b) {
+  const ::Window ta = TopLevelOf(a), tb = TopLevelOf(b);
+  const std::vector<::Window> order = StackingOrder();
+  const auto pa = std::find(order.begin(), order.end(), ta), pb = std::find(order.begin(), order.end(), tb);
+  return pa != order.end() && pb != order.end() && pa > pb;
+}
+
+void XServer::Activate(::Window w) {
+  if (windowManager_ == WindowManager::kNone) {
+    XRaiseWindow(dpy_, w);
+    XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
+    Sync();
+    return;
+  }
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;  // from a pager: managers obey it without focus-stealing checks
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy_, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  Sync();
+}
+
 bool XServer::PressReturnOn(const std::string& title, Duration timeout) {
   const ::Window w = WaitForTitle(title, timeout);
   if (w == None) return false;
@@ -710,22 +932,18 @@ bool XServer::PressReturnOn(const std::string& title, Duration timeout) {
 }
 
 ::Window XServer::TrayPanel() {
+  // Under a reparenting manager the panel sits in a frame, so the whole tree is searched.
   XWindowAttributes a;
-  ::Window rootReturn = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
-  ::Window found = None;
-  if (!XQueryTree(dpy_, root(), &rootReturn, &parent, &children, &n)) return None;
-  for (unsigned i = 0; i < n && found == None; ++i) {
+  for (::Window w : AllWindows()) {
     XClassHint hint{};
-    if (!XGetClassHint(dpy_, children[i], &hint)) continue;
+    if (!XGetClassHint(dpy_, w, &hint)) continue;
     // trayer's panel is "panel"/"trayer"; its GTK leader window ("trayer"/"Trayer") is never mapped.
     const bool isPanel = hint.res_class && std::string(hint.res_class) == "trayer";
     if (hint.res_name) XFree(hint.res_name);
     if (hint.res_class) XFree(hint.res_class);
-    if (isPanel && XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable) found = children[i];
+    if (isPanel && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable) return w;
   }
-  if (children) XFree(children);
-  return found;
+  return None;
 }
 
 std::vector<::Window> XServer::TrayIcons() {
@@ -973,6 +1191,46 @@ void PatternWindow::Raise() {
 void PatternWindow::Lower() {
   XLowerWindow(x_.display(), window_);
   x_.Sync();
+}
+
+// ---------------------------------------------------------------------------------------------
+// OtherWindow
+
+OtherWindow::OtherWindow(XServer& x, const Rect& where, Rgb color, const std::string& title) : x_(x) {
+  Display* dpy = x_.display();
+  const int screen = DefaultScreen(dpy);
+  XSetWindowAttributes attrs{};
+  attrs.background_pixel = PixelOf(DefaultVisual(dpy, screen), color);
+  window_ = XCreateWindow(dpy, x_.root(), where.x, where.y, unsigned(where.width), unsigned(where.height), 0,
+                          CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attrs);
+  // Where it asked to be, as a program that remembers its place asks, and able to take the focus.
+  XSizeHints size{};
+  size.flags = USPosition | USSize;
+  size.x = where.x;
+  size.y = where.y;
+  size.width = where.width;
+  size.height = where.height;
+  XWMHints hints{};
+  hints.flags = InputHint | StateHint;
+  hints.input = True;
+  hints.initial_state = NormalState;
+  XClassHint cls{const_cast<char*>("other"), const_cast<char*>("OtherProgram")};
+  Xutf8SetWMProperties(dpy, window_, title.c_str(), title.c_str(), nullptr, 0, &size, &hints, &cls);
+  XChangeProperty(dpy, window_, XInternAtom(dpy, "_NET_WM_NAME", False), XInternAtom(dpy, "UTF8_STRING", False), 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+  XMapRaised(dpy, window_);
+  x_.Sync();
+  WaitUntil([&] { return x_.Viewable(window_); });
+}
+
+OtherWindow::~OtherWindow() {
+  XDestroyWindow(x_.display(), window_);
+  x_.Sync();
+}
+
+bool OtherWindow::Activate(Duration timeout) {
+  x_.Activate(window_);
+  return WaitUntil([&] { return x_.HasInputFocus(window_); }, timeout);
 }
 
 // ---------------------------------------------------------------------------------------------

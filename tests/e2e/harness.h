@@ -16,8 +16,16 @@
 // is its client area's position; the program's own Left/Top are 4 and 23 pixels less (ProgramLeft,
 // ProgramTop).
 //
-// There is no window manager: windows sit where they ask to be, nothing decorates, reparents or
-// focuses them (Focus does what a click would under a manager), and bare root shows black.
+// By default there is no window manager: windows sit where they ask to be, nothing decorates,
+// reparents or focuses them (Focus does what a click would under a manager), and bare root shows
+// black. A test may ask for one (XServer::Options::windowManager): it starts after Xvfb and the tray
+// host, from a private home in the server's temporary folder (so no user's configuration reaches it),
+// and the server is ready once the manager announces itself (_NET_SUPPORTING_WM_CHECK) and the tray
+// panel is back on the screen in its frame. Under a reparenting manager a client's parent is a frame:
+// TopLevelOf finds the root child that holds a window, StackingOrder and IsAbove compare those, and
+// GeometryOf still gives the client's own rectangle. The managers' own panels stay off: trayer is
+// the one tray host under every manager (icewm's taskbar and fluxbox's toolbar would each claim the
+// tray selection); a taskbar's buttons follow _NET_WM_STATE, which NetWmState reads.
 //
 // Every wait is bounded and polls a condition; nothing sleeps for a fixed time to "let things settle".
 // Every action is followed by XSync, so when it returns the server has seen it (the program may not
@@ -150,13 +158,25 @@ std::vector<std::string> Environment(const std::vector<std::string>& set, const 
 enum Modifier : unsigned { kNone = 0, kShift = 1, kControl = 2, kAlt = 4 };
 inline Modifier operator|(Modifier a, Modifier b) { return Modifier(unsigned(a) | unsigned(b)); }
 
-// One private X server (Xvfb) with an optional tray host, and the test's connection to it.
+// The window managers a test can run the program under (Debian packages of the same names).
+//   kOpenbox  openbox with its stock configuration (click to focus, smart placement).
+//   kIcewm    icewm without its taskbar (preferences ShowTaskBar=0): its tray would fight trayer.
+//   kFluxbox  fluxbox without its toolbar and slit, which hold its own tray.
+//   kXfwm4    xfwm4 with the compositor off, on a private D-Bus session bus (it keeps its settings
+//             in xfconf, which it reaches through D-Bus).
+enum class WindowManager { kNone, kOpenbox, kIcewm, kFluxbox, kXfwm4 };
+const char* NameOf(WindowManager wm);  // "none", "openbox", "icewm", "fluxbox", "xfwm4"
+void PrintTo(WindowManager wm, std::ostream* os);
+
+// One private X server (Xvfb) with an optional tray host and window manager, and the test's
+// connection to it.
 class XServer {
  public:
   struct Options {
     int width = 1024;
     int height = 768;
     bool tray = true;   // start `trayer` and wait until it owns the system tray selection
+    WindowManager windowManager = WindowManager::kNone;  // started after the tray host
   };
   XServer();
   explicit XServer(const Options& options);
@@ -169,7 +189,8 @@ class XServer {
   int screenWidth() const;
   int screenHeight() const;
   XWindow root() const;
-  std::filesystem::path logFolder() const { return logDir_; }  // xvfb.log, trayer.log
+  std::filesystem::path logFolder() const { return logDir_; }  // xvfb.log, trayer.log, wm.log
+  WindowManager windowManager() const { return windowManager_; }
 
   // --- Finding windows -----------------------------------------------------------------------
   // Every window under the root, depth first, parents before children.
@@ -206,6 +227,32 @@ class XServer {
   // What the screen shows over a window's rectangle (other windows on top included).
   Image ScreenshotOf(XWindow w) { return Screenshot(GeometryOf(w)); }
   std::pair<int, int> PointerPosition();
+
+  // --- Window-manager state ---------------------------------------------------------------------
+  // The names of the atoms in an ATOM-list property (_NET_WM_STATE, _NET_WM_WINDOW_TYPE...), in order;
+  // empty when the window lacks it.
+  std::vector<std::string> AtomNames(XWindow w, const std::string& property);
+  // A CARDINAL (or WINDOW) list property's values (_NET_FRAME_EXTENTS, _NET_WM_DESKTOP...); nullopt
+  // when the window lacks it.
+  std::optional<std::vector<long>> Cardinals(XWindow w, const std::string& property);
+  std::vector<std::string> NetWmState(XWindow w) { return AtomNames(w, "_NET_WM_STATE"); }
+  bool HasNetWmState(XWindow w, const std::string& state);  // e.g. "_NET_WM_STATE_SKIP_TASKBAR"
+  // The root's _NET_ACTIVE_WINDOW; kNoWindow when unset or none (always so without a manager).
+  XWindow ActiveWindow();
+  // The X input focus window (XGetInputFocus); kNoWindow for None and PointerRoot.
+  XWindow FocusWindow();
+  // Whether the input focus is on `w` or on a window inside it.
+  bool HasInputFocus(XWindow w);
+  // The root's child that holds `w`: its frame under a reparenting manager, `w` itself without one;
+  // kNoWindow when `w` is gone.
+  XWindow TopLevelOf(XWindow w);
+  // The root's children, bottom to top (frames, override-redirect windows, unmanaged clients).
+  std::vector<XWindow> StackingOrder();
+  // Whether `a` (its top-level, see TopLevelOf) lies above `b` in the stacking order.
+  bool IsAbove(XWindow a, XWindow b);
+  // Activates a window as a user switching to it does: under a manager a _NET_ACTIVE_WINDOW request
+  // from a pager (which managers obey), without one a raise and XSetInputFocus.
+  void Activate(XWindow w);
 
   // --- Driving -------------------------------------------------------------------------------
   void MoveMouse(int rootX, int rootY);
@@ -253,10 +300,14 @@ class XServer {
   unsigned KeycodeFor(unsigned long keysym, bool* needsShift);
   void KeyEvent(unsigned keycode, bool press);
   void StartTray(Duration timeout);
+  void StartWindowManager(WindowManager wm, Duration timeout);
 
   std::filesystem::path logDir_;
   std::unique_ptr<Process> xvfb_;
   std::unique_ptr<Process> trayer_;
+  std::unique_ptr<Process> sessionBus_;  // the window manager's private D-Bus (xfwm4 only)
+  std::unique_ptr<Process> wmProcess_;
+  WindowManager windowManager_ = WindowManager::kNone;
   Display* dpy_ = nullptr;
   std::string name_;
   struct SpareKey {
@@ -340,6 +391,25 @@ class PatternWindow {
   XWindow window_ = 0;
   unsigned long pixmap_ = 0;
   int width_, height_;
+};
+
+// A plain top-level window of another program (one of the test's own): managed like any client,
+// titled, filled with one colour, so a test can stack the program's windows against it or make it the
+// active window.
+class OtherWindow {
+ public:
+  OtherWindow(XServer& x, const Rect& where, Rgb color, const std::string& title = "Другая программа");
+  ~OtherWindow();
+  OtherWindow(const OtherWindow&) = delete;
+  OtherWindow& operator=(const OtherWindow&) = delete;
+
+  XWindow window() const { return window_; }
+  // Activates it (XServer::Activate) and waits until it holds the input focus.
+  bool Activate(Duration timeout = kDefaultTimeout);
+
+ private:
+  XServer& x_;
+  XWindow window_ = 0;
 };
 
 // A fixture: a fresh X server with a tray host for every test. StartVemto starts the program; on

@@ -10,6 +10,7 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -404,6 +405,55 @@ TEST_F(HarnessTest, TrayerRunsAndDocksAnXEmbedIconThatTakesClicks) {
 }
 
 // --- Program, with a stand-in executable: a shell script that reports what it was given. ---------
+
+// Each window manager starts, takes over the screen (frames its clients, keeps the tray panel on the
+// screen) and answers activation requests, and the harness reads the result back.
+class WindowManagerHarnessTest : public E2eTest, public ::testing::WithParamInterface<WindowManager> {
+ protected:
+  XServer::Options ServerOptions() const override { return {.windowManager = GetParam()}; }
+};
+
+TEST_P(WindowManagerHarnessTest, ManagerFramesActivatesAndStacksClients) {
+  EXPECT_EQ(x->windowManager(), GetParam());
+  // trayer still hosts the tray: the selection's owner is one of its windows (an X client's
+  // resources share the bits above the server's resource-id mask).
+  const ::Window panel = x->TrayPanel();
+  ASSERT_NE(panel, None);
+  const ::Window owner = XGetSelectionOwner(x->display(), XInternAtom(x->display(), "_NET_SYSTEM_TRAY_S0", False));
+  constexpr unsigned long kResourceMask = 0x1fffff;  // Xvfb's, with its default of 256 clients
+  EXPECT_EQ(owner & ~kResourceMask, panel & ~kResourceMask) << "the manager took the tray selection";
+  OtherWindow a(*x, {100, 100, 200, 150}, RgbOf(0x3060c0), "Окно А");
+  OtherWindow b(*x, {200, 150, 200, 150}, RgbOf(0xc06030), "Окно Б");
+  // Reparented into a frame, but the client's own rectangle is still where it asked to be.
+  EXPECT_NE(x->TopLevelOf(a.window()), a.window());
+  EXPECT_EQ(x->GeometryOf(a.window()).width, 200);
+  EXPECT_EQ(x->Title(a.window()), "Окно А");
+
+  ASSERT_TRUE(a.Activate());
+  EXPECT_TRUE(WaitUntil([&] { return x->ActiveWindow() == a.window() && x->IsAbove(a.window(), b.window()); }));
+  EXPECT_TRUE(x->HasInputFocus(a.window()));
+  EXPECT_FALSE(x->HasInputFocus(b.window()));
+  ASSERT_TRUE(b.Activate());
+  EXPECT_TRUE(WaitUntil([&] { return x->ActiveWindow() == b.window() && x->IsAbove(b.window(), a.window()); }));
+  const std::vector<::Window> order = x->StackingOrder();
+  EXPECT_NE(std::find(order.begin(), order.end(), x->TopLevelOf(b.window())), order.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(, WindowManagerHarnessTest,
+                         ::testing::Values(WindowManager::kOpenbox, WindowManager::kIcewm, WindowManager::kFluxbox,
+                                           WindowManager::kXfwm4),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+
+TEST_F(HarnessTest, WithoutAManagerActivateRaisesAndFocuses) {
+  OtherWindow a(*x, {100, 100, 200, 150}, RgbOf(0x3060c0));
+  OtherWindow b(*x, {200, 150, 200, 150}, RgbOf(0xc06030));
+  EXPECT_EQ(x->TopLevelOf(a.window()), a.window());
+  EXPECT_EQ(x->GeometryOf(b.window()), (Rect{200, 150, 200, 150}));
+  ASSERT_TRUE(a.Activate());
+  EXPECT_TRUE(x->IsAbove(a.window(), b.window()));
+  EXPECT_EQ(x->ActiveWindow(), None);
+  EXPECT_TRUE(x->NetWmState(a.window()).empty());
+}
 
 class ProgramTest : public E2eTest {
  protected:

@@ -80,7 +80,7 @@ TEST(ClampLimits, PerOrientation) {
         {vemto::EdgeLeft, {{-34, 1122}, {-23, 995}, {-14, 1142}, {-23, 995}}},
     };
     for (const Row& r : rows) {
-        const ClampLimits got = vemto::ClampLimitsFor(r.o, W, H);
+        const ClampLimits got = vemto::ClampLimitsFor(r.o, ui::Rect{0, 0, W, H});
         EXPECT_EQ(got.scaleLeft, r.expected.scaleLeft) << r.o;
         EXPECT_EQ(got.scaleTop, r.expected.scaleTop) << r.o;
         EXPECT_EQ(got.sliderLeft, r.expected.sliderLeft) << r.o;
@@ -89,7 +89,7 @@ TEST(ClampLimits, PerOrientation) {
 }
 
 TEST(ClampLimits, NoOrientationLimitsNothing) {
-    const ClampLimits got = vemto::ClampLimitsFor(vemto::OrientationNone, W, H);
+    const ClampLimits got = vemto::ClampLimitsFor(vemto::OrientationNone, ui::Rect{0, 0, W, H});
     EXPECT_EQ(vemto::ClampCoordinate(-100000, got.scaleLeft), -100000);
     EXPECT_EQ(vemto::ClampCoordinate(100000, got.sliderTop), 100000);
 }
@@ -121,7 +121,7 @@ TEST(ClampCoordinate, BelowInsideAndAbove) {
 
 TEST(ClampLimits, TinyScreenPutsEveryWindowAtItsMaximum) {
     // EdgeLeft on a 100 x 0 screen: left -34 to -58 (slider -14 to -38), top -23 to -29.
-    const ClampLimits limits = vemto::ClampLimitsFor(vemto::EdgeLeft, 100, 0);
+    const ClampLimits limits = vemto::ClampLimitsFor(vemto::EdgeLeft, ui::Rect{0, 0, 100, 0});
     EXPECT_EQ(vemto::ClampCoordinate(-50, limits.scaleLeft), -58);
     EXPECT_EQ(vemto::ClampCoordinate(0, limits.sliderLeft), -38);
     EXPECT_EQ(vemto::ClampCoordinate(-30, limits.scaleTop), -29);

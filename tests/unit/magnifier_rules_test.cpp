@@ -51,13 +51,13 @@ TEST(KeepPatchOnScreen, PullsThePatchBackOntoTheScreen) {
         {{-5000, 5000}, {10, 1014}},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(vemto::KeepPatchOnScreen(r.in, kRadius, W, H), r.expected) << r.in.x << ", " << r.in.y;
+        EXPECT_EQ(vemto::KeepPatchOnScreen(r.in, kRadius, ui::Rect{0, 0, W, H}), r.expected) << r.in.x << ", " << r.in.y;
     }
 }
 
 TEST(KeepPatchOnScreen, OnAScreenNarrowerThanThePatchTheLowEdgeIsTestedFirst) {
-    EXPECT_EQ(vemto::KeepPatchOnScreen({3, 3}, kRadius, 16, 16), (Point{10, 10}));
-    EXPECT_EQ(vemto::KeepPatchOnScreen({12, 12}, kRadius, 16, 16), (Point{6, 6}));
+    EXPECT_EQ(vemto::KeepPatchOnScreen({3, 3}, kRadius, ui::Rect{0, 0, 16, 16}), (Point{10, 10}));
+    EXPECT_EQ(vemto::KeepPatchOnScreen({12, 12}, kRadius, ui::Rect{0, 0, 16, 16}), (Point{6, 6}));
 }
 
 TEST(StretchPixels, TwentyToSixtyRepeatsEachPixelIntoAThreeByThreeBlock) {

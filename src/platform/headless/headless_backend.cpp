@@ -95,9 +95,22 @@ HeadlessBackend::~HeadlessBackend() {
     if (instance == this) instance = nullptr;
 }
 
-void HeadlessBackend::SetScreenSize(int32_t width, int32_t height) {
-    screenWidth_ = width;
-    screenHeight_ = height;
+void HeadlessBackend::SetScreenSize(int32_t width, int32_t height) { SetMonitors({Rect{0, 0, width, height}}); }
+
+void HeadlessBackend::SetMonitors(std::vector<Rect> monitors) {
+    if (monitors.empty()) return;
+    monitors_ = std::move(monitors);
+    int32_t left = monitors_.front().left, top = monitors_.front().top;
+    int32_t right = left + monitors_.front().width, bottom = top + monitors_.front().height;
+    for (const Rect& m : monitors_) {
+        left = std::min(left, m.left);
+        top = std::min(top, m.top);
+        right = std::max(right, m.left + m.width);
+        bottom = std::max(bottom, m.top + m.height);
+    }
+    desktop_ = Rect{left, top, right - left, bottom - top};
+    const int32_t width = std::max(right, 0);
+    const int32_t height = std::max(bottom, 0);
     Bitmap resized(width, height);
     for (int32_t y = 0; y < std::min(height, screen_.Height()); ++y)
         for (int32_t x = 0; x < std::min(width, screen_.Width()); ++x) resized.Set(x, y, screen_.At(x, y));

@@ -43,8 +43,12 @@ public:
     ~HeadlessBackend() override;
 
     // ---- What the tests set ----
+    // One monitor of this size at 0, 0.
     void SetScreenSize(int32_t width, int32_t height);
-    // The screen's pixels; outside the bitmap the screen reads black.
+    // Several monitors, the primary one first; the desktop is the rectangle around them all. The
+    // screen's pixels keep their place and grow to the desktop's right and bottom edges.
+    void SetMonitors(std::vector<Rect> monitors);
+    // The screen's pixels from 0, 0; outside the bitmap the screen reads black.
     Bitmap& ScreenPixels() { return screen_; }
     // The pointer moves there (input like any other: parked ticks that follow the cursor wake).
     void SetCursorPos(int32_t x, int32_t y);
@@ -93,6 +97,11 @@ public:
     // What the user does while a message box is up (its own message loop lets it through), once
     // for each message shown.
     void WhileAMessageIsShown(std::function<void()> act) { whileMessage_ = std::move(act); }
+    // The window manager puts the window's outer corner here: on its own (the user dragged the
+    // window with the manager's move key) or instead of where the program had just asked.
+    void MoveByWindowManager(Form& form, int32_t left, int32_t top, SystemMove how = SystemMove::Moved) {
+        form.HandleMovedByWindowSystem(left, top, how);
+    }
 
     // ---- What the tests read ----
     const std::vector<std::string>& Messages() const { return messages_; }
@@ -127,7 +136,9 @@ public:
     std::unique_ptr<ControlPeer> CreateControlPeer(Control& control) override;
     std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
     void PopupMenu(ui::PopupMenu& menu, Point at) override;
-    Size ScreenSize() override { return Size{screenWidth_, screenHeight_}; }
+    Size ScreenSize() override { return Size{monitors_.front().width, monitors_.front().height}; }
+    Rect DesktopRect() override { return desktop_; }
+    const std::vector<Rect>& Monitors() override { return monitors_; }
     Point CursorPos() override { return cursor_; }
     Size MeasureText(const Font& font, std::string_view text) override;
     void RunMessageLoop() override {}
@@ -158,8 +169,8 @@ public:
     void RemoveTimer(Timer* timer);
 
 private:
-    int32_t screenWidth_ = 1024;
-    int32_t screenHeight_ = 768;
+    std::vector<Rect> monitors_{Rect{0, 0, 1024, 768}};
+    Rect desktop_{0, 0, 1024, 768};
     Bitmap screen_;
     Point cursor_{};
     OSVERSIONINFO version_{VER_PLATFORM_WIN32_NT, 10, 0};

@@ -33,6 +33,7 @@
 #include "qt_backend_impl.h"
 #include "qt_form.h"
 #include "qt_internal.h"
+#include "window_moves.h"
 
 namespace ui::qt {
 
@@ -48,6 +49,10 @@ void PrepareEnvironment() {
     // The plain Unix event loop wakes more cheaply than the GLib one; the ruler wakes all day.
     qputenv("QT_NO_GLIB", "1");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The program's fonts are sized in pixels, and the style's own measures (check boxes, tabs,
+    // frames) must be too, or a large font setting (Xft.dpi) grows them and the fixed-size dialog
+    // clips its texts.
+    qputenv("QT_FONT_DPI", "96");
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
@@ -270,14 +275,50 @@ QtBackend::QtBackend(int& argc, char** argv) {
             if (x11_.EventsQueued()) x11_.Dispatch();
         });
     }
-    // A new screen size does not always uncover the windows; repaint them so the paint handlers see it.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QObject::connect(screen, &QScreen::geometryChanged, [this] {
-            WakeTicks();
-            for (QtFormPeer* peer : forms_) {
-                if (peer->LayerForm().Visible()) peer->Repaint();
-            }
-        });
+    // Monitors come, go and change size (a new mode, a monitor unplugged): the desktop is read again,
+    // and the windows repainted, since a new size does not always uncover them and their paint
+    // handlers watch the desktop.
+    for (QScreen* screen : QGuiApplication::screens()) WatchScreen(*screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, [this](QScreen* screen) {
+        WatchScreen(*screen);
+        ScreensChanged();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, [this](QScreen*) {
+        // Qt still lists the screen while it tells of its removal.
+        QMetaObject::invokeMethod(qApp, [this] { ScreensChanged(); }, Qt::QueuedConnection);
+    });
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, [this](QScreen*) { ScreensChanged(); });
+    ReadScreens();
+    moveWatch_ = std::make_unique<WindowMoveWatch>(*this);
+    qApp->installNativeEventFilter(moveWatch_.get());
+}
+
+void QtBackend::WatchScreen(QScreen& screen) {
+    QObject::connect(&screen, &QScreen::geometryChanged, [this] { ScreensChanged(); });
+}
+
+void QtBackend::ReadScreens() {
+    monitors_.clear();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    // The primary monitor first, as the layer's callers expect.
+    if (primary != nullptr) {
+        const QRect g = primary->geometry();
+        monitors_.push_back(Rect{g.x(), g.y(), g.width(), g.height()});
+    }
+    QRect desktop = primary != nullptr ? primary->geometry() : QRect();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        desktop = desktop.united(g);
+        if (screen != primary) monitors_.push_back(Rect{g.x(), g.y(), g.width(), g.height()});
+    }
+    desktop_ = Rect{desktop.x(), desktop.y(), desktop.width(), desktop.height()};
+}
+
+void QtBackend::ScreensChanged() {
+    ReadScreens();
+    WakeTicks();
+    for (QtFormPeer* peer : forms_) {
+        if (peer->LayerForm().Visible()) peer->Repaint();
     }
 }
 
@@ -291,6 +332,8 @@ QtBackend::~QtBackend() {
     if (trayFilter_) qApp->removeEventFilter(trayFilter_.get());
     trayFilter_.reset();
     endRequests_.reset();
+    if (moveWatch_) qApp->removeNativeEventFilter(moveWatch_.get());
+    moveWatch_.reset();
     app_.reset();
     if (instance == this) instance = nullptr;
 }
@@ -300,6 +343,13 @@ std::unique_ptr<FormPeer> QtBackend::CreateFormPeer(Form& form) { return std::ma
 std::unique_ptr<TimerPeer> QtBackend::CreateTimerPeer(Timer& timer) { return std::make_unique<QtTimerPeer>(timer); }
 
 void QtBackend::UnregisterForm(QtFormPeer& peer) { forms_.erase(std::remove(forms_.begin(), forms_.end(), &peer), forms_.end()); }
+
+QtFormPeer* QtBackend::PeerOfWindow(unsigned long window) const {
+    for (QtFormPeer* peer : forms_) {
+        if (peer->NativeCreated() && peer->Widget()->internalWinId() == WId(window)) return peer;
+    }
+    return nullptr;
+}
 
 QtFormPeer* QtBackend::PeerOf(const Form& form) const {
     for (QtFormPeer* peer : forms_)
@@ -322,10 +372,8 @@ void QtBackend::PopupMenu(ui::PopupMenu& menu, Point at) {
 }
 
 Size QtBackend::ScreenSize() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return Size{0, 0};
-    const QRect g = screen->geometry();
-    return Size{g.width(), g.height()};
+    if (monitors_.empty()) return Size{0, 0};
+    return Size{monitors_.front().width, monitors_.front().height};
 }
 
 Point QtBackend::CursorPos() {

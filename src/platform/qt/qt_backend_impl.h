@@ -12,6 +12,7 @@
 
 class QApplication;
 class QSocketNotifier;
+class QScreen;
 class QSystemTrayIcon;
 
 namespace ui::qt {
@@ -35,6 +36,8 @@ public:
     std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
     void PopupMenu(ui::PopupMenu& menu, Point at) override;
     Size ScreenSize() override;
+    Rect DesktopRect() override { return desktop_; }
+    const std::vector<Rect>& Monitors() override { return monitors_; }
     Point CursorPos() override;
     Size MeasureText(const Font& font, std::string_view text) override;
     void RunMessageLoop() override;
@@ -60,19 +63,28 @@ public:
     // manager to do it.
     void RestackStayOnTop();
     QtFormPeer* PeerOf(const Form& form) const;
+    // The peer whose native window this is; nullptr for any other window.
+    QtFormPeer* PeerOfWindow(unsigned long window) const;
 
 private:
     void DeliverTrayMouse(intptr_t mouseMessage);
+    void WatchScreen(QScreen& screen);
+    // Reads the monitors and the desktop around them from Qt, which follows the X server's monitors.
+    void ReadScreens();
+    void ScreensChanged();
 
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<EndRequestWatcher> endRequests_;
     PosixFileSystem files_;
     X11Connection x11_;
     std::vector<QtFormPeer*> forms_;
+    std::vector<Rect> monitors_;  // the primary one first
+    Rect desktop_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QObject> trayFilter_;
     std::unique_ptr<QObject> inputWaker_;
     std::unique_ptr<QSocketNotifier> x11Notifier_;
+    std::unique_ptr<class WindowMoveWatch> moveWatch_;
     NOTIFYICONDATA trayData_;
     bool quitRequested_ = false;
     std::unique_ptr<SingleInstance> singleInstance_;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 #include <QWindow>
 #include <cstring>
 #include <vector>
@@ -57,6 +58,9 @@ private:
 };
 
 namespace {
+
+// How long after a window is mapped a manager's placing of it is still taken for the placing at map.
+constexpr int kPlacementGraceMs = 500;
 
 MouseButton ToButton(Qt::MouseButton button) {
     if (button == Qt::RightButton) return MouseButton::mbRight;
@@ -223,7 +227,36 @@ void QtFormPeer::ApplyGeometry() {
         widget_->setFixedSize(width, height);
         return;
     }
+    // A place taken from the window system is where the window already is: nothing to ask for.
+    if (native_ && origin != placement_.Wanted()) placement_.Requested(origin, std::chrono::steady_clock::now());
     widget_->setGeometry(origin.x, origin.y, width, height);
+}
+
+void QtFormPeer::WindowSystemReported(Point at) {
+    if (!PlacedByProgram()) return;
+    const WindowPlacement::Verdict verdict = placement_.Reported(at, std::chrono::steady_clock::now());
+    switch (verdict) {
+        case WindowPlacement::Verdict::Echo:
+            return;
+        case WindowPlacement::Verdict::PutBack: {
+            const Point wanted = placement_.Wanted();
+            placement_.Requested(wanted, std::chrono::steady_clock::now());
+            widget_->move(wanted.x, wanted.y);
+            return;
+        }
+        case WindowPlacement::Verdict::Moved:
+        case WindowPlacement::Verdict::Held: {
+            const FrameSize frame = form_.Frame();
+            const SystemMove how = verdict == WindowPlacement::Verdict::Held ? SystemMove::Held : SystemMove::Moved;
+            form_.HandleMovedByWindowSystem(at.x - frame.left, at.y - frame.top, how);
+            return;
+        }
+    }
+}
+
+void QtFormPeer::WindowMapped() {
+    placement_.Mapped();
+    QTimer::singleShot(kPlacementGraceMs, widget_.get(), [this] { placement_.Placed(); });
 }
 
 void QtFormPeer::ApplyShape() {
@@ -249,6 +282,10 @@ void QtFormPeer::Changed(Change what) {
         case Change::Visible:
             if (form_.Visible()) {
                 EnsureNative();
+                // A manager may place the window as it maps it; the program's place is asked back.
+                if (TheBackend().X11().ManagerRunning()) {
+                    placement_.Mapping(form_.ClientOrigin(), std::chrono::steady_clock::now());
+                }
                 widget_->show();
                 TheBackend().RestackStayOnTop();
             } else {

@@ -9,6 +9,7 @@
 
 #include "platform/form.h"
 #include "platform/peers.h"
+#include "platform/window_placement.h"
 
 namespace ui::qt {
 
@@ -54,7 +55,14 @@ public:
     void EnsureNative();
     bool NativeCreated() const { return native_; }
 
+    // The X server reports the window's origin at `at` (root coordinates); the manager has had its
+    // chance to place the window once it is mapped.
+    void WindowSystemReported(Point at);
+    void WindowMapped();
+
 private:
+    // The frameless windows are placed by the program; the framed dialog by its manager's frame.
+    bool PlacedByProgram() const { return form_.GetBorderStyle() != BorderStyle::bsSingle; }
     void ApplyGeometry();
     void ApplyShape();
     void ApplyFlags();
@@ -63,6 +71,7 @@ private:
     std::unique_ptr<FormWidget> widget_;
     std::map<std::pair<int32_t, int32_t>, ViewWidget*> views_;
     bool native_ = false;
+    WindowPlacement placement_;
 };
 
 }  // namespace ui::qt

@@ -83,6 +83,23 @@ void X11Connection::SetSkipTaskbar(unsigned long window) {
     XFlush(state_->display);
 }
 
+unsigned long X11Connection::Root() const { return state_->root; }
+
+bool X11Connection::ManagerRunning() {
+    if (!Valid()) return false;
+    Atom check = XInternAtom(state_->display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(state_->display, state_->root, check, 0, 1, False, XA_WINDOW, &type, &format,
+                                         &count, &after, &data) == Success;
+    const bool announced = read && type == XA_WINDOW && count == 1;
+    if (data != nullptr) XFree(data);
+    return announced;
+}
+
 namespace {
 
 // The server's DAMAGE extension, spoken directly (a handful of requests and one event), so that the

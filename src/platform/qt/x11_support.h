@@ -25,6 +25,9 @@ public:
     void SetSkipTaskbar(unsigned long window);
     // The whole screen as a pixel source, read through shared memory where the server offers it.
     std::unique_ptr<ScreenContext> OpenScreen();
+    unsigned long Root() const;
+    // Whether a window manager runs (it announces itself on the root, _NET_SUPPORTING_WM_CHECK).
+    bool ManagerRunning();
 
     // This connection's socket: the event loop watches it, and calls Dispatch when it can be read.
     int FileDescriptor() const;

@@ -248,6 +248,18 @@ void Win32Backend::PopupMenu(ui::PopupMenu& menu, Point at) {
 
 Size Win32Backend::ScreenSize() { return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
+Rect Win32Backend::DesktopRect() {
+    return Rect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+const std::vector<Rect>& Win32Backend::Monitors() {
+    // The virtual screen as one monitor: what the screen's context reads between monitors of
+    // different sizes is left to Windows.
+    monitors_.assign(1, DesktopRect());
+    return monitors_;
+}
+
 Point Win32Backend::CursorPos() {
     POINT p{};
     ::GetCursorPos(&p);

@@ -21,6 +21,8 @@ public:
     std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
     void PopupMenu(ui::PopupMenu& menu, Point at) override;
     Size ScreenSize() override;
+    Rect DesktopRect() override;
+    const std::vector<Rect>& Monitors() override;
     Point CursorPos() override;
     Size MeasureText(const Font& font, std::string_view text) override;
     void RunMessageLoop() override;
@@ -57,6 +59,7 @@ private:
     HICON icon_ = nullptr;
     std::unique_ptr<FileSystem> files_;
     std::vector<Win32FormPeer*> forms_;
+    std::vector<Rect> monitors_;
     std::map<std::string, HFONT> fonts_;
     std::map<UINT_PTR, class Win32TimerPeer*> timers_;
     UINT_PTR nextTimerId_ = 1;

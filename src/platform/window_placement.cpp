@@ -1,0 +1,59 @@
+#include "window_placement.h"
+
+#include <algorithm>
+
+namespace ui {
+
+void WindowPlacement::Requested(Point at, Time now) {
+    wanted_ = at;
+    if (pendingCount_ == kMaxPending) {
+        std::move(pending_.begin() + 1, pending_.end(), pending_.begin());
+        --pendingCount_;
+    }
+    pending_[pendingCount_++] = Pending{at, now};
+}
+
+void WindowPlacement::Mapping(Point at, Time now) {
+    Requested(at, now);
+    placing_ = true;
+    mapped_ = false;
+    putBack_ = false;
+}
+
+void WindowPlacement::ForgetOld(Time now) {
+    const auto end = pending_.begin() + std::ptrdiff_t(pendingCount_);
+    const auto fresh = std::find_if(pending_.begin(), end, [now](const Pending& p) { return now - p.asked < kAnswerTime; });
+    std::move(fresh, end, pending_.begin());
+    pendingCount_ = std::size_t(end - fresh);
+}
+
+WindowPlacement::Verdict WindowPlacement::Reported(Point at, Time now) {
+    ForgetOld(now);
+    // The first report after the map is the last one that can be the manager's placing.
+    const bool placing = placing_;
+    if (mapped_) placing_ = false;
+    const auto end = pending_.begin() + std::ptrdiff_t(pendingCount_);
+    const auto found = std::find_if(pending_.begin(), end, [at](const Pending& p) { return p.at == at; });
+    if (found != end) {
+        // The echo of a move asked for; the ones asked for before it are past.
+        const auto later = found + 1;
+        std::move(later, end, pending_.begin());
+        pendingCount_ = std::size_t(end - later);
+        return Verdict::Echo;
+    }
+    if (at == wanted_) {
+        pendingCount_ = 0;
+        return Verdict::Echo;
+    }
+    if (placing && !putBack_) {
+        // Asked once: a manager that insists is then followed, or the two would argue for ever.
+        putBack_ = true;
+        return Verdict::PutBack;
+    }
+    const bool asked = pendingCount_ > 0;
+    pendingCount_ = 0;
+    wanted_ = at;
+    return asked ? Verdict::Held : Verdict::Moved;
+}
+
+}  // namespace ui

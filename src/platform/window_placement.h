@@ -1,0 +1,64 @@
+// Where a window really is, against where the program asked it to be. A window system reports a
+// window's place after every change (X: ConfigureNotify), and those reports come late: the echoes of
+// the program's own moves arrive while newer moves are already on their way, and a window manager may
+// place the window itself as it maps it, hold a move back (inside the work area, say) or move the
+// window on its own (a drag with its move key, a tool). This tells the reports apart, so that the
+// layer's Left/Top follow the real place without taking an old echo for a new place.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+
+#include "geometry.h"
+
+namespace ui {
+
+class WindowPlacement {
+public:
+    using Time = std::chrono::steady_clock::time_point;
+
+    enum class Verdict {
+        Echo,     // where the program asked for (now or a moment ago): nothing to do
+        PutBack,  // the manager placed the window itself as it mapped it: ask again for Wanted()
+        Moved,    // the manager moved the window on its own: the program takes the new place
+        Held,     // the manager put the window elsewhere than the program just asked: take that place
+    };
+
+    // The program asks for the window at `at` (the point reports are given for).
+    void Requested(Point at, Time now);
+    // The window is about to be mapped at `at` under a window manager: until the manager's first
+    // report after the map (or Placed), a manager that puts it elsewhere is asked once to put it back.
+    void Mapping(Point at, Time now);
+    // The window is mapped: the manager's next report tells where it placed it.
+    void Mapped() { mapped_ = true; }
+    // The manager has had its chance to place the window.
+    void Placed() { placing_ = false; }
+    // The window system reports the window at `at`. After Moved and Held, Wanted() is `at`.
+    Verdict Reported(Point at, Time now);
+    // The last place asked for or taken.
+    Point Wanted() const { return wanted_; }
+
+    // A move not reported back within this time never will be (a manager that answered a move and
+    // a resize together with one report of its own): it is forgotten.
+    static constexpr std::chrono::milliseconds kAnswerTime{1000};
+
+private:
+    struct Pending {
+        Point at;
+        Time asked;
+    };
+    void ForgetOld(Time now);
+
+    // Moves not yet reported back, oldest first. A full list forgets the oldest: its echo is then
+    // taken for a move of the manager's, which only makes the program take a place it had asked for.
+    static constexpr std::size_t kMaxPending = 16;
+    std::array<Pending, kMaxPending> pending_{};
+    std::size_t pendingCount_ = 0;
+    Point wanted_{};
+    bool placing_ = false;
+    bool mapped_ = false;
+    bool putBack_ = false;
+};
+
+}  // namespace ui

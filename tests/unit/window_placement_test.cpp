@@ -1,0 +1,92 @@
+// Telling the window system's reports on a window's place apart: echoes of the program's own moves,
+// a manager's placing at map, its own moves and the moves it holds back.
+#include "platform/window_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ui::Point;
+using ui::WindowPlacement;
+using Verdict = WindowPlacement::Verdict;
+using namespace std::chrono_literals;
+
+// One step of a window's life: the program asks, the window maps, the manager is done placing, or
+// the window system reports a place (with the verdict expected).
+struct Step {
+    enum Kind { Ask, Map, Mapped, Placed, Report } kind;
+    Point at;
+    Verdict expected = Verdict::Echo;
+    std::chrono::milliseconds after = 0ms;  // since the step before
+};
+
+struct Story {
+    std::string name;
+    std::vector<Step> steps;
+};
+
+TEST(WindowPlacement, StoriesOfReports) {
+    const std::vector<Story> stories = {
+        {"echoes come back in order",
+         {{Step::Ask, {10, 10}}, {Step::Ask, {11, 10}}, {Step::Report, {10, 10}, Verdict::Echo},
+          {Step::Report, {11, 10}, Verdict::Echo}}},
+        {"an old echo while newer moves are on their way is no move of the manager's",
+         {{Step::Ask, {10, 10}}, {Step::Ask, {20, 10}}, {Step::Ask, {30, 10}}, {Step::Report, {20, 10}, Verdict::Echo},
+          {Step::Report, {30, 10}, Verdict::Echo}}},
+        {"a move of the manager's with nothing asked",
+         {{Step::Ask, {10, 10}}, {Step::Report, {10, 10}}, {Step::Report, {300, 400}, Verdict::Moved},
+          {Step::Report, {300, 400}, Verdict::Echo}}},
+        {"a move held back inside the work area",
+         {{Step::Ask, {10, 10}}, {Step::Report, {10, 10}}, {Step::Ask, {1274, 900}},
+          {Step::Report, {780, 867}, Verdict::Held}}},
+        {"held at the same place again and again: each time a held move",
+         {{Step::Ask, {780, 867}}, {Step::Report, {780, 867}}, {Step::Ask, {781, 867}},
+          {Step::Report, {780, 867}, Verdict::Held}, {Step::Ask, {781, 867}}, {Step::Report, {780, 867}, Verdict::Held}}},
+        {"placed elsewhere at map: put back once, then followed",
+         {{Step::Map, {44, 63}}, {Step::Report, {60, 90}, Verdict::PutBack}, {Step::Ask, {44, 63}},
+          {Step::Report, {60, 90}, Verdict::Held}}},
+        {"placed where asked at map, then moved by the user: no put-back once placing is over",
+         {{Step::Map, {44, 63}}, {Step::Report, {44, 63}}, {Step::Placed, {}}, {Step::Report, {200, 200}, Verdict::Moved}}},
+        {"the manager's first report after the map ends its placing: a move after that is the user's",
+         {{Step::Map, {44, 63}}, {Step::Mapped, {}}, {Step::Report, {44, 63}}, {Step::Report, {200, 200}, Verdict::Moved}}},
+        {"placed elsewhere in the first report after the map: put back, and the next report is followed",
+         {{Step::Map, {44, 63}}, {Step::Mapped, {}}, {Step::Report, {44, 90}, Verdict::PutBack}, {Step::Ask, {44, 63}},
+          {Step::Report, {44, 90}, Verdict::Held}}},
+        {"a move never reported back is forgotten",
+         {{Step::Ask, {10, 10}}, {Step::Report, {10, 10}}, {Step::Ask, {50, 50}},
+          {Step::Report, {80, 80}, Verdict::Moved, WindowPlacement::kAnswerTime + 1ms}}},
+    };
+    for (const Story& story : stories) {
+        SCOPED_TRACE(story.name);
+        WindowPlacement placement;
+        WindowPlacement::Time now{};
+        int index = 0;
+        for (const Step& step : story.steps) {
+            now += step.after;
+            switch (step.kind) {
+                case Step::Ask: placement.Requested(step.at, now); break;
+                case Step::Map: placement.Mapping(step.at, now); break;
+                case Step::Mapped: placement.Mapped(); break;
+                case Step::Placed: placement.Placed(); break;
+                case Step::Report:
+                    EXPECT_EQ(placement.Reported(step.at, now), step.expected) << "step " << index;
+                    break;
+            }
+            ++index;
+        }
+    }
+}
+
+TEST(WindowPlacement, AfterAManagersMoveTheNewPlaceIsTheOneWanted) {
+    WindowPlacement placement;
+    const WindowPlacement::Time now{};
+    placement.Requested({10, 10}, now);
+    EXPECT_EQ(placement.Reported({10, 10}, now), Verdict::Echo);
+    EXPECT_EQ(placement.Reported({70, 80}, now), Verdict::Moved);
+    EXPECT_EQ(placement.Wanted(), (Point{70, 80}));
+}
+
+}  // namespace
