@@ -11,7 +11,7 @@ namespace vemto::testing {
 namespace {
 
 std::string File(Orientation o, const std::string& sliderBound = "0") {
-    return SettingsBytes(std::to_string(int(o)), "0", sliderBound, "5", "0", "28", "0", "0");
+    return SettingsBytes({.restore = std::to_string(int(o)), .sliderBound = sliderBound});
 }
 
 // Across the axis the slider stands this far from the scale window's corner (its top in the

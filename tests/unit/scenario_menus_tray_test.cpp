@@ -106,7 +106,7 @@ TEST(ScenarioMenus, TrayMenuItemsCaptionsAndEnabledStatesWhileShownAndHidden) {
 // bring anything up.
 TEST(ScenarioTray, ClicksWhileTheStartupRepairMessageIsUpAreIgnored) {
     ProgramFixture program;
-    program.WriteSettings(SettingsBytes("0", "0", "0", "a", "0", "28", "0", "0"));
+    program.WriteSettings(SettingsBytes({.fastStep = "a"}));
     int clicks = 0;
     program.Backend().WhileAMessageIsShown([&] {
         ASSERT_TRUE(program.Backend().Tray().present);

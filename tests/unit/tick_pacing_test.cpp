@@ -21,7 +21,7 @@ constexpr int kLongIdle = 100;
 
 // Starts the program in EdgeUp on a black screen and lets it settle until its ticks park.
 void StartAndSettle(ProgramFixture& program, const std::string& units = "0") {
-    program.WriteSettings(SettingsBytes("1", "0", "0", "5", units, "28", "0", "0"));
+    program.WriteSettings(SettingsBytes({.restore = "1", .units = units}));
     program.Start();
     program.Backend().TickIfAwake(kLongIdle);
     ASSERT_TRUE(program.Backend().TicksParked());
