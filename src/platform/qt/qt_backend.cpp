@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -59,7 +60,7 @@ public:
             group.qtimer->setTimerType(Qt::PreciseTimer);
             group.qtimer->setInterval(period);
             Group* g = &group;
-            QObject::connect(g->qtimer.get(), &QTimer::timeout, [g] {
+            QObject::connect(g->qtimer.get(), &QTimer::timeout, g->qtimer.get(), [g] {
                 // A tick may stop a timer of the group; walk a copy.
                 const std::vector<Timer*> members = g->members;
                 for (Timer* member : members) {
@@ -132,7 +133,9 @@ private:
     std::function<void(intptr_t)> deliver_;
 };
 
-void AddMenuItems(QMenu& menu, const std::vector<MenuItem*>& items) {
+// `owner` lives exactly as long as the form that owns the menu, and so its items: a click still
+// queued when the form goes is dropped with it.
+void AddMenuItems(QMenu& menu, const std::vector<MenuItem*>& items, QObject* owner) {
     for (MenuItem* item : items) {
         if (item->IsSeparator()) {
             menu.addSeparator();
@@ -142,14 +145,14 @@ void AddMenuItems(QMenu& menu, const std::vector<MenuItem*>& items) {
         if (!item->Items().empty()) {
             QMenu* sub = menu.addMenu(caption);
             sub->setEnabled(item->Enabled());
-            AddMenuItems(*sub, item->Items());
+            AddMenuItems(*sub, item->Items(), owner);
             continue;
         }
         QAction* action = menu.addAction(caption);
         action->setEnabled(item->Enabled());
         // Like a menu command, the item's handler runs after the menu has closed.
-        QObject::connect(action, &QAction::triggered, action, [item] {
-            QMetaObject::invokeMethod(qApp, [item] { item->Click(); }, Qt::QueuedConnection);
+        QObject::connect(action, &QAction::triggered, action, [item, owner = QPointer<QObject>(owner)] {
+            if (owner) QMetaObject::invokeMethod(owner, [item] { item->Click(); }, Qt::QueuedConnection);
         });
     }
 }
@@ -186,7 +189,8 @@ QtBackend::QtBackend(int& argc, char** argv) {
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     instance = this;
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this](QWindow* window) {
+    // Both connections capture the backend; the application object they hang on goes first.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, app_.get(), [this](QWindow* window) {
         Form* active = nullptr;
         for (QtFormPeer* peer : forms_) {
             if (window != nullptr && peer->Widget()->windowHandle() == window) active = &peer->LayerForm();
@@ -195,7 +199,7 @@ QtBackend::QtBackend(int& argc, char** argv) {
     });
     // A new screen size does not always uncover the windows; repaint them so the paint handlers see it.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QObject::connect(screen, &QScreen::geometryChanged, [this] {
+        QObject::connect(screen, &QScreen::geometryChanged, app_.get(), [this] {
             for (QtFormPeer* peer : forms_) {
                 if (peer->LayerForm().Visible()) peer->Repaint();
             }
@@ -234,7 +238,9 @@ void QtBackend::PopupMenu(ui::PopupMenu& menu, Point at) {
     auto* qmenu = new QMenu();
     qmenu->setObjectName(QString::fromStdString(menu.Name()));
     qmenu->setAttribute(Qt::WA_DeleteOnClose);
-    AddMenuItems(*qmenu, menu.Items());
+    // The items belong to the menu's owner form; without one, they live as long as the program.
+    QtFormPeer* owner = menu.Owner() != nullptr ? PeerOf(*menu.Owner()) : nullptr;
+    AddMenuItems(*qmenu, menu.Items(), owner != nullptr ? static_cast<QObject*>(owner->Widget()) : app_.get());
     qmenu->popup(QPoint(at.x, at.y));
 }
 
