@@ -17,7 +17,7 @@ namespace {
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 07777;
-constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kReadChunk = size_t{64} * 1024;
 constexpr const char* kTempSuffix = ".XXXXXX";
 
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & kAnyWriteBit) == 0; }
