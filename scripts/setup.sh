@@ -14,6 +14,8 @@ packages=(
   fonts-dejavu-core fonts-liberation
   # end-to-end tests and screenshots: a virtual X server, a tray host, X tools
   xvfb xauth trayer x11-utils x11-xserver-utils imagemagick
+  # checks of the code: static analysis and the formatter (python3 comes with them)
+  clang-tidy-14 clang-format-14
 )
 
 missing=()
