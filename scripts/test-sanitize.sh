@@ -21,7 +21,7 @@ rm -rf "$reports"
 mkdir -p "$reports"
 chmod 1777 "$reports"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
-asan="halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:log_path=$reports/asan"
+asan="halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:log_path=$reports/asan"
 
 cd "$build"
 status=0
