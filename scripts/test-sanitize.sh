@@ -29,8 +29,22 @@ status=0
 ASAN_OPTIONS="$asan:detect_leaks=1" ctest --output-on-failure -j2 -L unit "$@" || status=$?
 # Qt, fontconfig and the X libraries keep allocations to the end of the process by design (caches
 # and singletons freed by the system at exit), so leak checking is off for the program and the
-# harness; every other finding counts.
-ASAN_OPTIONS="$asan:detect_leaks=0" ctest --output-on-failure -L e2e "$@" || status=$?
+# harness; every other finding counts. UndefinedBehaviorSanitizer writes to the program's stderr
+# whatever log_path says, and the tests do not look at how the program ended, so the harness keeps
+# each program's folder (VEMTO_E2E_KEEP) in a temporary folder of ours, whose stderr.txt files are
+# read below.
+programs="$build/sanitizer-programs"
+rm -rf "$programs"
+mkdir -p "$programs"
+chmod 1777 "$programs"
+TMPDIR="$programs" VEMTO_E2E_KEEP=1 ASAN_OPTIONS="$asan:detect_leaks=0" ctest --output-on-failure -L e2e "$@" ||
+  status=$?
+while IFS= read -r -d '' stderr; do
+  if grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$stderr"; then
+    cp "$stderr" "$reports/program-stderr.$(basename "$(dirname "$stderr")")"
+  fi
+done < <(find "$programs" -name stderr.txt -print0)
+rm -rf "$programs"
 
 if compgen -G "$reports/*" >/dev/null; then
   for report in "$reports"/*; do
