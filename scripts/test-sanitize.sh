@@ -37,8 +37,9 @@ programs="$build/sanitizer-programs"
 rm -rf "$programs"
 mkdir -p "$programs"
 chmod 1777 "$programs"
-TMPDIR="$programs" VEMTO_E2E_KEEP=1 ASAN_OPTIONS="$asan:detect_leaks=0" ctest --output-on-failure -L e2e "$@" ||
-  status=$?
+# (The harness's own check that a run's folder goes with the run cannot hold while folders are kept.)
+TMPDIR="$programs" VEMTO_E2E_KEEP=1 ASAN_OPTIONS="$asan:detect_leaks=0" \
+  ctest --output-on-failure -L e2e -E '^ProgramTest\.RunsACopyFromItsOwnFolderWithTheDisplaySet$' "$@" || status=$?
 while IFS= read -r -d '' stderr; do
   if grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$stderr"; then
     cp "$stderr" "$reports/program-stderr.$(basename "$(dirname "$stderr")")"
