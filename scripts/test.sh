@@ -14,7 +14,16 @@ cmake -S "$root" -B "$build-windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolcha
 cmake --build "$build-windows" -j"$(nproc)"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEMTO_WIN32_EXECUTABLE="$build-windows/Vemto.exe" >/dev/null
+  -DVEMTO_WIN32_EXECUTABLE="$build-windows/Vemto.exe" -DVEMTO_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j2 "$@"
+
+# ---- Checks of the code itself -----------------------------------------------------------------
+# (The build above already treats warnings as errors.) Qt connections name a context object;
+# clang-tidy's profile finds nothing in src/; the unit and Qt end-to-end tests pass again built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, with no finding.
+"$root/scripts/check-qt-connect.py" "$root/src"
+"$root/scripts/check-tidy.sh" "$build"
+"$root/scripts/test-sanitize.sh" "$@"
+# -------------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "art/about_picture.h"
 
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>  // jpeglib.h expects FILE to be declared before it
 #include <limits>
@@ -82,7 +83,7 @@ bool Decompress(jpeg_decompress_struct& info, JpegErrors& errors, const unsigned
             return false;
         }
         for (int32_t x = 0; x < picture.Width(); ++x) {
-            picture.Set(x, y, PackRgb(row[0] + x * kRgbComponents));
+            picture.Set(x, y, PackRgb(row[0] + std::ptrdiff_t{x} * kRgbComponents));
         }
     }
     jpeg_finish_decompress(&info);

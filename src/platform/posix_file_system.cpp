@@ -19,7 +19,7 @@ constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kTempFileMode = 0600;
 constexpr mode_t kPermissionBits = 07777;
-constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kReadChunk = size_t{64} * 1024;
 // One fixed name beside the target: a write the program never finished (it was killed) leaves at most
 // this one file, which the next write replaces and the next start removes.
 constexpr const char* kTempSuffix = ".tmp";

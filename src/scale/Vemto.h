@@ -22,6 +22,42 @@ inline constexpr const char* kTrayTip = "Вемто ";
 inline constexpr const char* kCaptionShown = "Скрыть       Esc";
 inline constexpr const char* kCaptionHidden = "Показать";
 
+// What the kept design names stand for.
+//
+// Pictures (children of the scale window; the layout shows one scale picture and at most one marker):
+//   Image1  scale picture of EdgeUp, 1024 x 40        Image5  zero-line marker of EdgeUp
+//   Image2  scale picture of EdgeDown, 1024 x 40      Image6  zero-line marker of EdgeDown
+//   Image3  scale picture of EdgeRight, 40 x 768      Image7  zero-line marker of EdgeLeft (with Image4)
+//   Image4  scale picture of EdgeLeft, 40 x 768       Image8  zero-line marker of EdgeRight (with Image3)
+// The markers of the vertical scales are numbered the other way round from their pictures.
+//
+// Context menu PopupMenu1, top to bottom (submenu items indented):
+//   N1   "Отразить вертикально": flip EdgeUp <-> EdgeDown (enabled in the horizontal orientations)
+//   N4   "Отразить горизонтально": flip EdgeRight <-> EdgeLeft (enabled in the vertical orientations)
+//   N2   "Поставить перпендикулярно": turn between horizontal and vertical
+//   N8   separator
+//   N7   "Настройка...": the settings dialog
+//   N3   separator
+//   N9   "Справка": submenu
+//     N11  "Справка Вемто...": help page
+//     N12  "Устранение проблем...": troubleshooting page
+//   N5   "О программе...": the About box
+//   N6   separator
+//   N13  "Скрыть ... Esc": hide both windows (also the Esc key)
+//   N14  separator
+//   N10  "Закрыть": end the program
+//
+// Tray menu PopupMenu2, top to bottom:
+//   N15  "Настройка...": the settings dialog
+//   N16  separator
+//   N17  "Справка": submenu
+//     N18  "Справка Вемто...": help page
+//     N19  "Устранение проблем...": troubleshooting page
+//   N20  "О программе...": the About box
+//   N21  separator
+//   N22  hide/show both windows; its caption (kCaptionShown / kCaptionHidden) is the shown/hidden state
+//   N23  separator
+//   N24  "Закрыть": end the program
 class TForm1 : public ui::Form {
 public:
     TForm1();

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
@@ -75,7 +76,7 @@ public:
             group.qtimer->setInterval(period);
             Group* g = &group;
             group.pacer = std::make_unique<TickPacer>([g] { Resume(*g); });
-            QObject::connect(g->qtimer.get(), &QTimer::timeout, [g] { Round(*g); });
+            QObject::connect(g->qtimer.get(), &QTimer::timeout, g->qtimer.get(), [g] { Round(*g); });
         }
         if (std::find(group.members.begin(), group.members.end(), &timer) == group.members.end()) {
             group.members.push_back(&timer);
@@ -202,7 +203,9 @@ protected:
     }
 };
 
-void AddMenuItems(QMenu& menu, const std::vector<MenuItem*>& items) {
+// `owner` lives exactly as long as the form that owns the menu, and so its items: a click still
+// queued when the form goes is dropped with it.
+void AddMenuItems(QMenu& menu, const std::vector<MenuItem*>& items, QObject* owner) {
     for (MenuItem* item : items) {
         if (item->IsSeparator()) {
             menu.addSeparator();
@@ -212,14 +215,14 @@ void AddMenuItems(QMenu& menu, const std::vector<MenuItem*>& items) {
         if (!item->Items().empty()) {
             QMenu* sub = menu.addMenu(caption);
             sub->setEnabled(item->Enabled());
-            AddMenuItems(*sub, item->Items());
+            AddMenuItems(*sub, item->Items(), owner);
             continue;
         }
         QAction* action = menu.addAction(caption);
         action->setEnabled(item->Enabled());
         // Like a menu command, the item's handler runs after the menu has closed.
-        QObject::connect(action, &QAction::triggered, action, [item] {
-            QMetaObject::invokeMethod(qApp, [item] { item->Click(); }, Qt::QueuedConnection);
+        QObject::connect(action, &QAction::triggered, action, [item, owner = QPointer<QObject>(owner)] {
+            if (owner) QMetaObject::invokeMethod(owner, [item] { item->Click(); }, Qt::QueuedConnection);
         });
     }
 }
@@ -257,7 +260,8 @@ QtBackend::QtBackend(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     endRequests_ = std::make_unique<EndRequestWatcher>();
     instance = this;
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this](QWindow* window) {
+    // Both connections capture the backend; the application object they hang on goes first.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, app_.get(), [this](QWindow* window) {
         Form* active = nullptr;
         for (QtFormPeer* peer : forms_) {
             if (window != nullptr && peer->Widget()->windowHandle() == window) active = &peer->LayerForm();
@@ -270,8 +274,8 @@ QtBackend::QtBackend(int& argc, char** argv) {
     // queued them while answering some other call, so look there too before the loop sleeps.
     if (x11_.FileDescriptor() >= 0) {
         x11Notifier_ = std::make_unique<QSocketNotifier>(x11_.FileDescriptor(), QSocketNotifier::Read);
-        QObject::connect(x11Notifier_.get(), &QSocketNotifier::activated, [this] { x11_.Dispatch(); });
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [this] {
+        QObject::connect(x11Notifier_.get(), &QSocketNotifier::activated, x11Notifier_.get(), [this] { x11_.Dispatch(); });
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, app_.get(), [this] {
             if (x11_.EventsQueued()) x11_.Dispatch();
         });
     }
@@ -279,22 +283,22 @@ QtBackend::QtBackend(int& argc, char** argv) {
     // and the windows repainted, since a new size does not always uncover them and their paint
     // handlers watch the desktop.
     for (QScreen* screen : QGuiApplication::screens()) WatchScreen(*screen);
-    QObject::connect(qApp, &QGuiApplication::screenAdded, [this](QScreen* screen) {
+    QObject::connect(qApp, &QGuiApplication::screenAdded, app_.get(), [this](QScreen* screen) {
         WatchScreen(*screen);
         ScreensChanged();
     });
-    QObject::connect(qApp, &QGuiApplication::screenRemoved, [this](QScreen*) {
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, app_.get(), [this](QScreen*) {
         // Qt still lists the screen while it tells of its removal.
         QMetaObject::invokeMethod(qApp, [this] { ScreensChanged(); }, Qt::QueuedConnection);
     });
-    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, [this](QScreen*) { ScreensChanged(); });
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, app_.get(), [this](QScreen*) { ScreensChanged(); });
     ReadScreens();
     moveWatch_ = std::make_unique<WindowMoveWatch>(*this);
     qApp->installNativeEventFilter(moveWatch_.get());
 }
 
 void QtBackend::WatchScreen(QScreen& screen) {
-    QObject::connect(&screen, &QScreen::geometryChanged, [this] { ScreensChanged(); });
+    QObject::connect(&screen, &QScreen::geometryChanged, app_.get(), [this] { ScreensChanged(); });
 }
 
 void QtBackend::ReadScreens() {
@@ -367,7 +371,9 @@ void QtBackend::PopupMenu(ui::PopupMenu& menu, Point at) {
     auto* qmenu = new QMenu();
     qmenu->setObjectName(QString::fromStdString(menu.Name()));
     qmenu->setAttribute(Qt::WA_DeleteOnClose);
-    AddMenuItems(*qmenu, menu.Items());
+    // The items belong to the menu's owner form; without one, they live as long as the program.
+    QtFormPeer* owner = menu.Owner() != nullptr ? PeerOf(*menu.Owner()) : nullptr;
+    AddMenuItems(*qmenu, menu.Items(), owner != nullptr ? static_cast<QObject*>(owner->Widget()) : app_.get());
     qmenu->popup(QPoint(at.x, at.y));
 }
 

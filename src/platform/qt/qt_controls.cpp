@@ -194,27 +194,29 @@ public:
             case ControlKind::Panel: widget_ = new PanelWidget(parent, control); break;
             case ControlKind::Button: {
                 auto* button = new PushButton(parent);
-                QObject::connect(button, &QPushButton::clicked, [&control] { static_cast<Button&>(control).Click(); });
+                userInput_ = QObject::connect(button, &QPushButton::clicked, button,
+                                              [&control] { static_cast<Button&>(control).Click(); });
                 widget_ = button;
                 break;
             }
             case ControlKind::CheckBox: {
                 auto* box = new QCheckBox(parent);
-                QObject::connect(box, &QCheckBox::clicked,
-                                 [&control](bool checked) { static_cast<CheckBox&>(control).SetChecked(checked); });
+                userInput_ = QObject::connect(box, &QCheckBox::clicked, box, [&control](bool checked) {
+                    static_cast<CheckBox&>(control).SetChecked(checked);
+                });
                 widget_ = box;
                 break;
             }
             case ControlKind::RadioButton: {
                 auto* radio = new QRadioButton(parent);
-                QObject::connect(radio, &QRadioButton::clicked,
-                                 [&control] { static_cast<RadioButton&>(control).SetChecked(true); });
+                userInput_ = QObject::connect(radio, &QRadioButton::clicked, radio,
+                                              [&control] { static_cast<RadioButton&>(control).SetChecked(true); });
                 widget_ = radio;
                 break;
             }
             case ControlKind::Edit: {
                 auto* edit = new QLineEdit(parent);
-                QObject::connect(edit, &QLineEdit::textEdited, [&control, edit](const QString& text) {
+                userInput_ = QObject::connect(edit, &QLineEdit::textEdited, edit, [&control, edit](const QString& text) {
                     auto& layerEdit = static_cast<Edit&>(control);
                     layerEdit.UserSetText(text.toStdString());
                     // The layer may keep less than was typed (MaxLength); show what it kept.
@@ -232,8 +234,9 @@ public:
             case ControlKind::PageControl: {
                 auto* tabs = new QTabWidget(parent);
                 tabs->setDocumentMode(true);
-                QObject::connect(tabs, &QTabWidget::currentChanged,
-                                 [&control](int index) { static_cast<PageControl&>(control).SetActivePageIndex(index); });
+                userInput_ = QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [&control](int index) {
+                    static_cast<PageControl&>(control).SetActivePageIndex(index);
+                });
                 widget_ = tabs;
                 break;
             }
@@ -264,6 +267,12 @@ public:
     }
 
     ~QtControlPeer() override {
+        // The layer object is being destroyed: nothing the native widgets say while they go may reach
+        // it. Our own widget is silenced first; a page's tab widget would report the page's removal as
+        // a change of the current page, into a page control that would then look at this half-destroyed
+        // page, so the tab widget is kept quiet while the page goes.
+        QObject::disconnect(userInput_);
+        const QSignalBlocker quietTabs(control_.Kind() == ControlKind::TabSheet ? TabsOfPage() : nullptr);
         // A form's widget deletes its children with it; delete ours first so nothing dangles.
         delete widget_;
     }
@@ -325,6 +334,14 @@ public:
     }
 
 private:
+    // The tab widget a page lies in (the page's parent is the tab widget's page stack).
+    // The page lies in its holder, which lies in the tab widget's stack of pages.
+    QTabWidget* TabsOfPage() const {
+        QWidget* holder = widget_ != nullptr ? widget_->parentWidget() : nullptr;
+        QWidget* stack = holder != nullptr ? holder->parentWidget() : nullptr;
+        return qobject_cast<QTabWidget*>(stack != nullptr ? stack->parentWidget() : nullptr);
+    }
+
     bool IsDrawn() const {
         const ControlKind k = control_.Kind();
         return k == ControlKind::Label || k == ControlKind::Image || k == ControlKind::Panel;
@@ -338,12 +355,7 @@ private:
         } else if (auto* group = qobject_cast<QGroupBox*>(widget_)) {
             group->setTitle(caption);
         } else if (control_.Kind() == ControlKind::TabSheet) {
-            // The page lies in its holder, which lies in the tab widget's stack of pages.
-            QWidget* holder = widget_->parentWidget();
-            QWidget* stack = holder != nullptr ? holder->parentWidget() : nullptr;
-            if (auto* tabs = qobject_cast<QTabWidget*>(stack != nullptr ? stack->parentWidget() : nullptr)) {
-                tabs->setTabText(tabs->indexOf(holder), caption);
-            }
+            if (QTabWidget* tabs = TabsOfPage()) tabs->setTabText(tabs->indexOf(widget_->parentWidget()), caption);
         } else {
             widget_->update();
         }
@@ -380,6 +392,8 @@ private:
 
     Control& control_;
     QWidget* widget_ = nullptr;
+    // The user's changes of a dialog control, reported to the layer.
+    QMetaObject::Connection userInput_;
 };
 
 }  // namespace

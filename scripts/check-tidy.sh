@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs clang-tidy with the repository's profile (.clang-tidy) over our sources (src/) through a
+# build's compile database, and fails on any finding. The build folder must have been configured
+# with CMAKE_EXPORT_COMPILE_COMMANDS=ON.
+#   scripts/check-tidy.sh [build folder]      (default: build)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+tidy="$(command -v clang-tidy-14 || command -v clang-tidy)"
+[ -f "$build/compile_commands.json" ] || { echo "no compile database in $build" >&2; exit 2; }
+
+# Every source of ours that the build compiles (the generated Qt files are not ours).
+mapfile -t sources < <(grep -o '"file": *"[^"]*"' "$build/compile_commands.json" | sed 's/.*"\([^"]*\)"$/\1/' |
+  grep "^$root/src/" | sort -u)
+[ ${#sources[@]} -gt 0 ] || { echo "no sources of ours in $build/compile_commands.json" >&2; exit 2; }
+
+# The build may turn warnings into errors; clang's own warnings differ from GCC's and are not what
+# this check is about, so only the profile's checks decide.
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+status=0
+printf '%s\n' "${sources[@]}" |
+  xargs -P "$(nproc)" -n 4 "$tidy" -p "$build" --quiet --extra-arg=-Wno-error --extra-arg=-Wno-unknown-warning-option \
+    >"$log" 2>&1 || status=$?
+if [ "$status" -ne 0 ] || grep -q "warning:\|error:" "$log"; then
+  grep -v "warnings generated\|^Suppressed\|Use -header-filter\|Use -system-headers" "$log" >&2 || true
+  echo "clang-tidy: findings in our sources (see above)" >&2
+  exit 1
+fi
+echo "clang-tidy: ${#sources[@]} sources, no findings"
