@@ -258,9 +258,6 @@ constexpr uid_t kNobody = 65534;
 
 bool RunningAsRoot() { return ::geteuid() == 0; }
 
-// The uid the body will run as.
-uid_t TheUser() { return RunningAsRoot() ? kNobody : ::geteuid(); }
-
 int RunAsTheUser(const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -276,7 +273,9 @@ int RunAsTheUser(const std::function<int()>& body) {
 
 // Gives the entry to the user the bodies run as (nothing to do when that is the one running the tests).
 void GiveToTheUser(const std::string& path) {
-    if (RunningAsRoot()) EXPECT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    if (RunningAsRoot()) {
+        EXPECT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
 }
 
 // Lets the user the bodies run as reach the test's folder.
