@@ -54,4 +54,9 @@ bool ChooseItem(XServer& x, XWindow menu, int downs) {
   return WaitUntil([&] { return !x.Exists(menu) || !x.Viewable(menu); });
 }
 
+bool ChooseInTrayMenu(XServer& x, int row) {
+  const XWindow menu = OpenMenu(x, [&] { x.ClickTrayIcon(3); });
+  return menu != kNoWindow && ChooseItem(x, menu, row);
+}
+
 }  // namespace e2e::vemto

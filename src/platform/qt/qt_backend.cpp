@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -13,9 +14,12 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QPointer>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <filesystem>
 
@@ -186,6 +190,7 @@ QtBackend::QtBackend(int& argc, char** argv) {
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     instance = this;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) x11_.UseToolkitDisplay(x11->display());
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this](QWindow* window) {
         Form* active = nullptr;
         for (QtFormPeer* peer : forms_) {
@@ -193,6 +198,9 @@ QtBackend::QtBackend(int& argc, char** argv) {
         }
         if (Application != nullptr) Application->NotifyActiveForm(active);
     });
+    focusWatch_ = std::make_unique<X11FocusWatch>([this](unsigned long window) { FocusArrived(window); },
+                                                  [this] { FocusLeft(); });
+    qApp->installNativeEventFilter(focusWatch_.get());
     // A new screen size does not always uncover the windows; repaint them so the paint handlers see it.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QObject::connect(screen, &QScreen::geometryChanged, [this] {
@@ -204,6 +212,7 @@ QtBackend::QtBackend(int& argc, char** argv) {
 }
 
 QtBackend::~QtBackend() {
+    qApp->removeNativeEventFilter(focusWatch_.get());
     Groups().Clear();
     tray_.reset();
     if (trayFilter_) qApp->removeEventFilter(trayFilter_.get());
@@ -216,7 +225,10 @@ std::unique_ptr<FormPeer> QtBackend::CreateFormPeer(Form& form) { return std::ma
 
 std::unique_ptr<TimerPeer> QtBackend::CreateTimerPeer(Timer& timer) { return std::make_unique<QtTimerPeer>(timer); }
 
-void QtBackend::UnregisterForm(QtFormPeer& peer) { forms_.erase(std::remove(forms_.begin(), forms_.end(), &peer), forms_.end()); }
+void QtBackend::UnregisterForm(QtFormPeer& peer) {
+    CancelActivation(peer);
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), &peer), forms_.end());
+}
 
 QtFormPeer* QtBackend::PeerOf(const Form& form) const {
     for (QtFormPeer* peer : forms_)
@@ -225,9 +237,113 @@ QtFormPeer* QtBackend::PeerOf(const Form& form) const {
 }
 
 void QtBackend::RestackStayOnTop() {
+    // Under a manager: a raise request only where one is needed, a stay-on-top window lying under
+    // the program's ordinary window (which the manager raised when it was activated or clicked).
+    // Some managers move the focus to a window they raise on request when no window has it for
+    // a moment, as while a shown window is being focused; that the stay-on-top windows are
+    // transients of the main window (see StackingParentFor) makes the others grant the raise.
+    const bool managed = ManagerRunning();
+    QtFormPeer* ordinary = nullptr;
     for (QtFormPeer* peer : forms_) {
-        if (peer->LayerForm().GetFormStyle() == FormStyle::fsStayOnTop && peer->Widget()->isVisible()) peer->Widget()->raise();
+        if (peer->Widget()->isVisible() && peer->LayerForm().GetFormStyle() != FormStyle::fsStayOnTop) ordinary = peer;
     }
+    auto needsRaise = [&](QtFormPeer* peer) {
+        if (!managed) return true;
+        return ordinary != nullptr && x11_.LiesBelow(static_cast<unsigned long>(peer->Widget()->winId()),
+                                                 static_cast<unsigned long>(ordinary->Widget()->winId()));
+    };
+    // The focused stay-on-top window goes up last, so it ends on top.
+    QtFormPeer* focused = nullptr;
+    for (QtFormPeer* peer : forms_) {
+        if (peer->LayerForm().GetFormStyle() != FormStyle::fsStayOnTop || !peer->Widget()->isVisible()) continue;
+        if (peer->HasKeyboardFocus()) {
+            focused = peer;
+        } else if (needsRaise(peer)) {
+            peer->Widget()->raise();
+        }
+    }
+    if (focused != nullptr && needsRaise(focused)) focused->Widget()->raise();
+}
+
+QWindow* QtBackend::StackingParentFor(const Form& form) {
+    const Form* main = Application != nullptr ? Application->MainForm() : nullptr;
+    if (main == nullptr || main == &form || form.GetFormStyle() != FormStyle::fsStayOnTop) return nullptr;
+    QtFormPeer* peer = PeerOf(*main);
+    if (peer == nullptr) return nullptr;
+    // The slider is shown before the main window: its native window must exist (unmapped) to be named.
+    peer->EnsureNative();
+    return peer->Widget()->windowHandle();
+}
+
+void QtBackend::RequestActivation(QtFormPeer& peer) {
+    // One command may ask for several windows in turn (show the scale, show the slider, bring the
+    // scale to the front): only the last one is asked of the window system, once the command is done.
+    pendingActivation_ = &peer;
+    if (activationQueued_) return;
+    activationQueued_ = true;
+    QMetaObject::invokeMethod(qApp, [this] {
+        activationQueued_ = false;
+        if (pendingActivation_ != nullptr && pendingActivation_->IsExposed()) PerformActivation(*pendingActivation_);
+    }, Qt::QueuedConnection);
+}
+
+void QtBackend::WindowExposed(QtFormPeer& peer) {
+    if (pendingActivation_ == &peer) PerformActivation(peer);
+}
+
+void QtBackend::CancelActivation(QtFormPeer& peer) {
+    if (pendingActivation_ == &peer) pendingActivation_ = nullptr;
+    if (activated_ == &peer) activated_ = nullptr;
+}
+
+void QtBackend::UserClicked() { activated_ = nullptr; }
+
+void QtBackend::FocusLeft() {
+    // Asked at once: the server already knows where the focus went. Another program's window took
+    // it, so whatever the program activated last is settled.
+    const unsigned long now = x11_.FocusWindow();
+    for (QtFormPeer* peer : forms_) {
+        if (peer->NativeCreated() && static_cast<unsigned long>(peer->Widget()->winId()) == now) return;
+    }
+    activated_ = nullptr;
+}
+
+void QtBackend::FocusArrived(unsigned long window) {
+    QtFormPeer* focused = nullptr;
+    for (QtFormPeer* peer : forms_) {
+        if (peer->NativeCreated() && static_cast<unsigned long>(peer->Widget()->winId()) == window) focused = peer;
+    }
+    if (focused == nullptr) return;
+    if (focused == activated_ && menuAfterFocus_) {
+        const auto open = std::move(menuAfterFocus_);
+        menuAfterFocus_ = nullptr;
+        QMetaObject::invokeMethod(qApp, open, Qt::QueuedConnection);
+    }
+    // A manager that focuses each window as it maps may have handed the focus to another of ours,
+    // mapped together with it, after the program asked for this one: ask again, a few times at most.
+    constexpr auto kActivationSettles = std::chrono::milliseconds(500);
+    constexpr int kMaximumReactivations = 3;
+    const auto now = std::chrono::steady_clock::now();
+    if (activated_ != nullptr && focused != activated_ && reactivations_ < kMaximumReactivations &&
+        now - activatedAt_ < kActivationSettles && now - focused->MappedAt() < kActivationSettles) {
+        ++reactivations_;
+        activated_->Widget()->activateWindow();
+    }
+    // The program has become active, or changed windows: its stay-on-top windows come back on top.
+    RestackStayOnTop();
+}
+
+void QtBackend::PerformActivation(QtFormPeer& peer) {
+    pendingActivation_ = nullptr;
+    reactivations_ = 0;
+    activated_ = &peer;
+    activatedAt_ = std::chrono::steady_clock::now();
+    // Under a manager Qt asks it through _NET_ACTIVE_WINDOW with the time of the user's last input,
+    // which passes focus-stealing prevention, and the manager raises the window; without one Qt sets
+    // the input focus itself, and the window is raised here.
+    if (!ManagerRunning()) peer.Widget()->raise();
+    peer.Widget()->activateWindow();
+    RestackStayOnTop();
 }
 
 void QtBackend::PopupMenu(ui::PopupMenu& menu, Point at) {
@@ -235,7 +351,22 @@ void QtBackend::PopupMenu(ui::PopupMenu& menu, Point at) {
     qmenu->setObjectName(QString::fromStdString(menu.Name()));
     qmenu->setAttribute(Qt::WA_DeleteOnClose);
     AddMenuItems(*qmenu, menu.Items());
-    qmenu->popup(QPoint(at.x, at.y));
+    const QPoint where(at.x, at.y);
+    // A popup closes when the focus moves. An activation just asked of a manager (the tray menu makes
+    // the scale the foreground window first) moves the focus a little later: the menu waits for it.
+    constexpr auto kFocusWait = std::chrono::milliseconds(300);
+    const bool focusComing = activated_ != nullptr && !activated_->HasKeyboardFocus() &&
+                             std::chrono::steady_clock::now() - activatedAt_ < kFocusWait && ManagerRunning();
+    if (!focusComing) {
+        qmenu->popup(where);
+        return;
+    }
+    QPointer<QMenu> waiting(qmenu);
+    auto open = [waiting, where] {
+        if (waiting && !waiting->isVisible()) waiting->popup(where);
+    };
+    menuAfterFocus_ = open;
+    QTimer::singleShot(kFocusWait, qmenu, open);
 }
 
 Size QtBackend::ScreenSize() {
@@ -344,6 +475,18 @@ void QtBackend::DeliverTrayMouse(intptr_t mouseMessage) {
 
 namespace ui {
 
-std::unique_ptr<Backend> CreateNativeBackend(int& argc, char** argv) { return std::make_unique<qt::QtBackend>(argc, argv); }
+std::unique_ptr<Backend> CreateNativeBackend(int& argc, char** argv) {
+    // Without a display the toolkit would abort, advising to reinstall the program: say what is wrong.
+    std::string display;
+    if (!qt::DisplayAnswers(display)) {
+        if (display.empty()) {
+            std::fprintf(stderr, "Вемто: не задан X-дисплей (переменная DISPLAY пуста)\n");
+        } else {
+            std::fprintf(stderr, "Вемто: X-дисплей \"%s\" не отвечает\n", display.c_str());
+        }
+        std::exit(1);
+    }
+    return std::make_unique<qt::QtBackend>(argc, argv);
+}
 
 }  // namespace ui

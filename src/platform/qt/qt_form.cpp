@@ -102,6 +102,9 @@ FormWidget::FormWidget(Form& form) : QWidget(nullptr), form_(form) {
     setObjectName(QString::fromStdString(form.Name()));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // A manager would focus each window as it maps (the slider, shown after the scale, last). Which
+    // window becomes active is the program's call: the backend asks for it once the window is mapped.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 void FormWidget::paintEvent(QPaintEvent*) {
@@ -112,6 +115,12 @@ void FormWidget::paintEvent(QPaintEvent*) {
 void FormWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     form_.DispatchMousePress(ToButton(event->button()), ToShift(event->modifiers(), event->buttons()), p.x(), p.y(), false);
+    TheBackend().UserClicked();
+    // A manager raises a window that is clicked: an ordinary one may now cover a stay-on-top one.
+    // (Only the left button: the right one opens a menu, which a raise must not cover.)
+    if (form_.GetFormStyle() != FormStyle::fsStayOnTop && event->button() == Qt::LeftButton) {
+        QMetaObject::invokeMethod(this, [] { TheBackend().RestackStayOnTop(); }, Qt::QueuedConnection);
+    }
 }
 
 void FormWidget::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -158,7 +167,10 @@ void FormWidget::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
 }
 
-bool FormWidget::eventFilter(QObject*, QEvent* event) {
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+        if (QtFormPeer* peer = TheBackend().PeerOf(form_)) peer->OnExposed();
+    }
     if (event->type() == QEvent::Expose) {
         Form* form = &form_;
         // After Qt has painted the exposed widgets, the form's own paint handler runs.
@@ -188,7 +200,9 @@ void QtFormPeer::ApplyFlags() {
         // No window-manager frame: the program draws only the client area and shapes it.
         flags = Qt::Tool | Qt::FramelessWindowHint;
     }
-    if (form_.GetFormStyle() == FormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    // No Qt::WindowStaysOnTopHint: under a manager it would keep the window above every other
+    // program's windows. The backend keeps stay-on-top windows above the program's ordinary ones
+    // while the program is active (RestackStayOnTop), and lets them be covered while it is not.
     widget_->setWindowFlags(flags);
     if (form_.GetBorderStyle() == BorderStyle::bsSingle) {
         widget_->setFixedSize(form_.ClientWidth(), form_.ClientHeight());
@@ -204,7 +218,6 @@ void QtFormPeer::EnsureNative() {
     ApplyShape();
     const auto window = static_cast<unsigned long>(widget_->winId());
     TheBackend().X11().SetFormName(window, form_.Name());
-    TheBackend().X11().SetSkipTaskbar(window);
     if (QWindow* handle = widget_->windowHandle()) handle->installEventFilter(widget_.get());
 }
 
@@ -242,11 +255,11 @@ void QtFormPeer::Changed(Change what) {
             break;
         case Change::Visible:
             if (form_.Visible()) {
-                EnsureNative();
-                widget_->show();
+                ShowNative();
                 TheBackend().RestackStayOnTop();
             } else {
                 widget_->hide();
+                TheBackend().CancelActivation(*this);
             }
             break;
         case Change::Caption:
@@ -264,7 +277,7 @@ void QtFormPeer::Changed(Change what) {
             if (native_) {
                 const bool visible = widget_->isVisible();
                 ApplyFlags();
-                if (visible) widget_->show();
+                if (visible) ShowNative();
             }
             break;
         default:
@@ -299,17 +312,40 @@ void QtFormPeer::DrawPixels(int32_t x, int32_t y, int32_t width, int32_t height,
     }
 }
 
+void QtFormPeer::ShowNative() {
+    EnsureNative();
+    if (!widget_->isVisible()) {
+        // Both are read by a manager when the window maps.
+        if (QWindow* parent = TheBackend().StackingParentFor(form_)) widget_->windowHandle()->setTransientParent(parent);
+        TheBackend().X11().SetStatesBeforeMap(static_cast<unsigned long>(widget_->winId()));
+        justMapped_ = true;
+    }
+    widget_->show();
+}
+
+void QtFormPeer::OnExposed() {
+    if (justMapped_) {
+        justMapped_ = false;
+        mappedAt_ = std::chrono::steady_clock::now();
+        if (TheBackend().ManagerRunning()) TheBackend().X11().KeepStates(static_cast<unsigned long>(widget_->winId()));
+    }
+    TheBackend().WindowExposed(*this);
+}
+
+bool QtFormPeer::IsExposed() const {
+    return native_ && widget_->isVisible() && widget_->windowHandle() != nullptr && widget_->windowHandle()->isExposed();
+}
+
 void QtFormPeer::Activate() {
     if (!form_.Visible()) return;
-    EnsureNative();
-    widget_->show();
-    widget_->raise();
-    widget_->activateWindow();
-    TheBackend().RestackStayOnTop();
+    ShowNative();
+    TheBackend().RequestActivation(*this);
 }
 
 bool QtFormPeer::HasKeyboardFocus() const {
-    return native_ && widget_->windowHandle() != nullptr && QGuiApplication::focusWindow() == widget_->windowHandle();
+    // Hidden, a window holds no focus, even before the toolkit has heard that it lost it.
+    return native_ && widget_->isVisible() && widget_->windowHandle() != nullptr &&
+           QGuiApplication::focusWindow() == widget_->windowHandle();
 }
 
 void QtFormPeer::FocusControl(Control& control) {

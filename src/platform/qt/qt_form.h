@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -53,6 +54,13 @@ public:
     // The native window exists and is mapped the first time the form is shown.
     void EnsureNative();
     bool NativeCreated() const { return native_; }
+    // Maps the window, its states set first.
+    void ShowNative();
+    // The window has been mapped and can be drawn on (and so activated).
+    void OnExposed();
+    bool IsExposed() const;
+    // When the window was last mapped (exposed after being shown).
+    std::chrono::steady_clock::time_point MappedAt() const { return mappedAt_; }
 
 private:
     void ApplyGeometry();
@@ -63,6 +71,8 @@ private:
     std::unique_ptr<FormWidget> widget_;
     std::map<std::pair<int32_t, int32_t>, ViewWidget*> views_;
     bool native_ = false;
+    bool justMapped_ = false;  // shown, not yet exposed
+    std::chrono::steady_clock::time_point mappedAt_;
 };
 
 }  // namespace ui::qt
