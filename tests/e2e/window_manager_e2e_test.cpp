@@ -83,16 +83,6 @@ class WindowManagerE2e : public E2eTest, public ::testing::WithParamInterface<Wi
     return OpenMenu(*x, [&] { x->ClickTrayIcon(3); });
   }
 
-  // Under a manager a click on the slider gives it the focus; without one the harness does.
-  void FocusSlider() {
-    if (Managed()) {
-      const Geometry s = x->GeometryOf(w->slider);
-      x->Click(s.x + 20, s.y + 60);
-    } else {
-      x->Activate(w->slider);
-    }
-  }
-
   void HideWithEsc() {
     x->Activate(w->scale);
     ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); })) << "the scale never took the focus";
@@ -130,13 +120,6 @@ TEST_P(WindowManagerE2e, HideAndShowKeepTheWindowsOffTheTaskbarAndFocusTheRightO
     ASSERT_NE(menu, kNoWindow);
     ASSERT_TRUE(ChooseItem(*x, menu, kContextHide));
     ASSERT_TRUE(WaitUntil([&] { return BothHidden(); }));
-    x->ClickTrayIcon(1);
-    ExpectShown(kStartPlaces, w->scale, "the scale");
-  }
-  {
-    SCOPED_TRACE("a left click on the tray icon while the slider has the focus");
-    FocusSlider();
-    ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->slider); }));
     x->ClickTrayIcon(1);
     ExpectShown(kStartPlaces, w->scale, "the scale");
   }

@@ -321,7 +321,7 @@ void QtBackend::FocusArrived(unsigned long window) {
     }
     // A manager that focuses each window as it maps may have handed the focus to another of ours,
     // mapped together with it, after the program asked for this one: ask again, a few times at most.
-    constexpr auto kActivationSettles = std::chrono::milliseconds(500);
+    constexpr auto kActivationSettles = std::chrono::milliseconds(250);
     constexpr int kMaximumReactivations = 3;
     const auto now = std::chrono::steady_clock::now();
     if (activated_ != nullptr && focused != activated_ && reactivations_ < kMaximumReactivations &&
