@@ -382,8 +382,10 @@ void WriteText(const fs::path& path, const std::string& text) {
 // icewm is a bare manager, like the others here.
 constexpr const char* kIcewmPreferences = "ShowTaskBar=0\n";
 
-// fluxbox's toolbar carries a tray and its slit docks tray-like windows: both off. The rest are the
-// stock defaults, written out so that fluxbox does not complain about each missing one.
+// fluxbox's toolbar carries a tray and its slit docks tray-like windows: both off. Its stock style
+// sets a wallpaper through fbsetbg, which fails under Xvfb and says so in an xmessage window that
+// takes the focus: the style overlay turns the wallpaper off.
+constexpr const char* kFluxboxOverlay = "background: none\n";
 constexpr const char* kFluxboxInit =
     "session.screen0.toolbar.visible: false\n"
     "session.screen0.toolbar.tools: clock\n"
@@ -418,7 +420,9 @@ void XServer::StartWindowManager(WindowManager wm, Duration timeout) {
       argv = {"icewm"};
       break;
     case WindowManager::kFluxbox:
-      WriteText(home / ".fluxbox" / "init", kFluxboxInit);
+      WriteText(home / ".fluxbox" / "overlay", kFluxboxOverlay);
+      WriteText(home / ".fluxbox" / "init",
+                std::string(kFluxboxInit) + "session.styleOverlay: " + (home / ".fluxbox" / "overlay").string() + "\n");
       argv = {"fluxbox", "-rc", (home / ".fluxbox" / "init").string()};
       break;
     case WindowManager::kXfwm4: {

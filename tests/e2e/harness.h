@@ -161,7 +161,8 @@ inline Modifier operator|(Modifier a, Modifier b) { return Modifier(unsigned(a) 
 // The window managers a test can run the program under (Debian packages of the same names).
 //   kOpenbox  openbox with its stock configuration (click to focus, smart placement).
 //   kIcewm    icewm without its taskbar (preferences ShowTaskBar=0): its tray would fight trayer.
-//   kFluxbox  fluxbox without its toolbar and slit, which hold its own tray.
+//   kFluxbox  fluxbox without its toolbar and slit, which hold its own tray, and without its
+//             wallpaper (fbsetbg fails under Xvfb and reports it in a window that takes the focus).
 //   kXfwm4    xfwm4 with the compositor off, on a private D-Bus session bus (it keeps its settings
 //             in xfconf, which it reaches through D-Bus).
 enum class WindowManager { kNone, kOpenbox, kIcewm, kFluxbox, kXfwm4 };

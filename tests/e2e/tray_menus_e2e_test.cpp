@@ -11,16 +11,6 @@
 namespace e2e::vemto {
 namespace {
 
-// Items counted with Down from a freshly opened menu; separators and disabled items are skipped.
-// Tray menu: Settings, Help, About, Hide/Show, Close.
-constexpr int kTrayHideShow = 4;
-constexpr int kTrayClose = 5;
-// Context menu in a lying orientation (the horizontal flip disabled there): flip vertically,
-// turn perpendicular, Settings, Help, About, Hide, Close.
-constexpr int kContextFirstFlip = 1;
-constexpr int kContextPerpendicular = 2;
-constexpr int kContextClose = 7;
-
 class TrayMenusE2e : public E2eTest {
  protected:
   // Starts the program with default settings and waits for the first layout and the tray icon.

@@ -61,4 +61,9 @@ Image Enlarged(const Image& patch) {
   return out;
 }
 
+bool ChooseInTrayMenu(XServer& x, int row) {
+  const XWindow menu = OpenMenu(x, [&] { x.ClickTrayIcon(3); });
+  return menu != kNoWindow && ChooseItem(x, menu, row);
+}
+
 }  // namespace e2e::vemto

@@ -27,6 +27,19 @@ inline Program::Options StartWith(const Settings& settings) {
   return o;
 }
 
+// Rows of the two popup menus as the keyboard reaches them with Down from a freshly opened menu
+// (separators and disabled items are skipped). Tray menu: Settings, Help, About, Hide/Show, Close.
+inline constexpr int kTraySettings = 1;
+inline constexpr int kTrayAbout = 3;
+inline constexpr int kTrayHideShow = 4;
+inline constexpr int kTrayClose = 5;
+// Context menu in a lying orientation (the horizontal flip disabled there): flip vertically, turn
+// perpendicular, Settings, Help, About, Hide, Close.
+inline constexpr int kContextFirstFlip = 1;
+inline constexpr int kContextPerpendicular = 2;
+inline constexpr int kContextHide = 6;
+inline constexpr int kContextClose = 7;
+
 enum class Edge { Up = 1, Down = 2, Right = 3, Left = 4 };
 inline bool Horizontal(Edge e) { return e == Edge::Up || e == Edge::Down; }
 inline const char* Name(Edge e) {
@@ -139,5 +152,8 @@ inline Rgb SecondPattern(int x, int y) { return {201, std::uint8_t(250 - 12 * y)
 
 // Sends `downs` presses of Down, then Return, to the open menu, and waits until it is gone.
 bool ChooseItem(XServer& x, XWindow menu, int downs);
+
+// Opens the tray menu with a right click on the icon and chooses the item `row` rows down.
+bool ChooseInTrayMenu(XServer& x, int row);
 
 }  // namespace e2e::vemto

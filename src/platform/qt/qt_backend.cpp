@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -21,6 +22,8 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <filesystem>
 
@@ -260,6 +263,7 @@ QtBackend::QtBackend(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     endRequests_ = std::make_unique<EndRequestWatcher>();
     instance = this;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) x11_.UseToolkitDisplay(x11->display());
     // Both connections capture the backend; the application object they hang on goes first.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, app_.get(), [this](QWindow* window) {
         Form* active = nullptr;
@@ -268,6 +272,9 @@ QtBackend::QtBackend(int& argc, char** argv) {
         }
         if (Application != nullptr) Application->NotifyActiveForm(active);
     });
+    focusWatch_ = std::make_unique<X11FocusWatch>([this](unsigned long window) { FocusArrived(window); },
+                                                  [this] { FocusLeft(); });
+    qApp->installNativeEventFilter(focusWatch_.get());
     inputWaker_ = std::make_unique<InputWaker>();
     qApp->installEventFilter(inputWaker_.get());
     // The screen reader's connection reports screen changes and pointer motion; Xlib may also have
@@ -327,6 +334,7 @@ void QtBackend::ScreensChanged() {
 }
 
 QtBackend::~QtBackend() {
+    qApp->removeNativeEventFilter(focusWatch_.get());
     Groups().Clear();
     singleInstance_.reset();
     x11Notifier_.reset();
@@ -346,7 +354,10 @@ std::unique_ptr<FormPeer> QtBackend::CreateFormPeer(Form& form) { return std::ma
 
 std::unique_ptr<TimerPeer> QtBackend::CreateTimerPeer(Timer& timer) { return std::make_unique<QtTimerPeer>(timer); }
 
-void QtBackend::UnregisterForm(QtFormPeer& peer) { forms_.erase(std::remove(forms_.begin(), forms_.end(), &peer), forms_.end()); }
+void QtBackend::UnregisterForm(QtFormPeer& peer) {
+    CancelActivation(peer);
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), &peer), forms_.end());
+}
 
 QtFormPeer* QtBackend::PeerOfWindow(unsigned long window) const {
     for (QtFormPeer* peer : forms_) {
@@ -362,9 +373,113 @@ QtFormPeer* QtBackend::PeerOf(const Form& form) const {
 }
 
 void QtBackend::RestackStayOnTop() {
+    // Under a manager: a raise request only where one is needed, a stay-on-top window lying under
+    // the program's ordinary window (which the manager raised when it was activated or clicked).
+    // Some managers move the focus to a window they raise on request when no window has it for
+    // a moment, as while a shown window is being focused; that the stay-on-top windows are
+    // transients of the main window (see StackingParentFor) makes the others grant the raise.
+    const bool managed = ManagerRunning();
+    QtFormPeer* ordinary = nullptr;
     for (QtFormPeer* peer : forms_) {
-        if (peer->LayerForm().GetFormStyle() == FormStyle::fsStayOnTop && peer->Widget()->isVisible()) peer->Widget()->raise();
+        if (peer->Widget()->isVisible() && peer->LayerForm().GetFormStyle() != FormStyle::fsStayOnTop) ordinary = peer;
     }
+    auto needsRaise = [&](QtFormPeer* peer) {
+        if (!managed) return true;
+        return ordinary != nullptr && x11_.LiesBelow(static_cast<unsigned long>(peer->Widget()->winId()),
+                                                 static_cast<unsigned long>(ordinary->Widget()->winId()));
+    };
+    // The focused stay-on-top window goes up last, so it ends on top.
+    QtFormPeer* focused = nullptr;
+    for (QtFormPeer* peer : forms_) {
+        if (peer->LayerForm().GetFormStyle() != FormStyle::fsStayOnTop || !peer->Widget()->isVisible()) continue;
+        if (peer->HasKeyboardFocus()) {
+            focused = peer;
+        } else if (needsRaise(peer)) {
+            peer->Widget()->raise();
+        }
+    }
+    if (focused != nullptr && needsRaise(focused)) focused->Widget()->raise();
+}
+
+QWindow* QtBackend::StackingParentFor(const Form& form) {
+    const Form* main = Application != nullptr ? Application->MainForm() : nullptr;
+    if (main == nullptr || main == &form || form.GetFormStyle() != FormStyle::fsStayOnTop) return nullptr;
+    QtFormPeer* peer = PeerOf(*main);
+    if (peer == nullptr) return nullptr;
+    // The slider is shown before the main window: its native window must exist (unmapped) to be named.
+    peer->EnsureNative();
+    return peer->Widget()->windowHandle();
+}
+
+void QtBackend::RequestActivation(QtFormPeer& peer) {
+    // One command may ask for several windows in turn (show the scale, show the slider, bring the
+    // scale to the front): only the last one is asked of the window system, once the command is done.
+    pendingActivation_ = &peer;
+    if (activationQueued_) return;
+    activationQueued_ = true;
+    QMetaObject::invokeMethod(qApp, [this] {
+        activationQueued_ = false;
+        if (pendingActivation_ != nullptr && pendingActivation_->IsExposed()) PerformActivation(*pendingActivation_);
+    }, Qt::QueuedConnection);
+}
+
+void QtBackend::WindowExposed(QtFormPeer& peer) {
+    if (pendingActivation_ == &peer) PerformActivation(peer);
+}
+
+void QtBackend::CancelActivation(QtFormPeer& peer) {
+    if (pendingActivation_ == &peer) pendingActivation_ = nullptr;
+    if (activated_ == &peer) activated_ = nullptr;
+}
+
+void QtBackend::UserClicked() { activated_ = nullptr; }
+
+void QtBackend::FocusLeft() {
+    // Asked at once: the server already knows where the focus went. Another program's window took
+    // it, so whatever the program activated last is settled.
+    const unsigned long now = x11_.FocusWindow();
+    for (QtFormPeer* peer : forms_) {
+        if (peer->NativeCreated() && static_cast<unsigned long>(peer->Widget()->winId()) == now) return;
+    }
+    activated_ = nullptr;
+}
+
+void QtBackend::FocusArrived(unsigned long window) {
+    QtFormPeer* focused = nullptr;
+    for (QtFormPeer* peer : forms_) {
+        if (peer->NativeCreated() && static_cast<unsigned long>(peer->Widget()->winId()) == window) focused = peer;
+    }
+    if (focused == nullptr) return;
+    if (focused == activated_ && menuAfterFocus_) {
+        const auto open = std::move(menuAfterFocus_);
+        menuAfterFocus_ = nullptr;
+        QMetaObject::invokeMethod(qApp, open, Qt::QueuedConnection);
+    }
+    // A manager that focuses each window as it maps may have handed the focus to another of ours,
+    // mapped together with it, after the program asked for this one: ask again, a few times at most.
+    constexpr auto kActivationSettles = std::chrono::milliseconds(250);
+    constexpr int kMaximumReactivations = 3;
+    const auto now = std::chrono::steady_clock::now();
+    if (activated_ != nullptr && focused != activated_ && reactivations_ < kMaximumReactivations &&
+        now - activatedAt_ < kActivationSettles && now - focused->MappedAt() < kActivationSettles) {
+        ++reactivations_;
+        activated_->Widget()->activateWindow();
+    }
+    // The program has become active, or changed windows: its stay-on-top windows come back on top.
+    RestackStayOnTop();
+}
+
+void QtBackend::PerformActivation(QtFormPeer& peer) {
+    pendingActivation_ = nullptr;
+    reactivations_ = 0;
+    activated_ = &peer;
+    activatedAt_ = std::chrono::steady_clock::now();
+    // Under a manager Qt asks it through _NET_ACTIVE_WINDOW with the time of the user's last input,
+    // which passes focus-stealing prevention, and the manager raises the window; without one Qt sets
+    // the input focus itself, and the window is raised here.
+    if (!ManagerRunning()) peer.Widget()->raise();
+    peer.Widget()->activateWindow();
+    RestackStayOnTop();
 }
 
 void QtBackend::PopupMenu(ui::PopupMenu& menu, Point at) {
@@ -374,7 +489,22 @@ void QtBackend::PopupMenu(ui::PopupMenu& menu, Point at) {
     // The items belong to the menu's owner form; without one, they live as long as the program.
     QtFormPeer* owner = menu.Owner() != nullptr ? PeerOf(*menu.Owner()) : nullptr;
     AddMenuItems(*qmenu, menu.Items(), owner != nullptr ? static_cast<QObject*>(owner->Widget()) : app_.get());
-    qmenu->popup(QPoint(at.x, at.y));
+    const QPoint where(at.x, at.y);
+    // A popup closes when the focus moves. An activation just asked of a manager (the tray menu makes
+    // the scale the foreground window first) moves the focus a little later: the menu waits for it.
+    constexpr auto kFocusWait = std::chrono::milliseconds(300);
+    const bool focusComing = activated_ != nullptr && !activated_->HasKeyboardFocus() &&
+                             std::chrono::steady_clock::now() - activatedAt_ < kFocusWait && ManagerRunning();
+    if (!focusComing) {
+        qmenu->popup(where);
+        return;
+    }
+    QPointer<QMenu> waiting(qmenu);
+    auto open = [waiting, where] {
+        if (waiting && !waiting->isVisible()) waiting->popup(where);
+    };
+    menuAfterFocus_ = open;
+    QTimer::singleShot(kFocusWait, qmenu, open);
 }
 
 Size QtBackend::ScreenSize() {
@@ -498,6 +628,18 @@ void QtBackend::DeliverTrayMouse(intptr_t mouseMessage) {
 
 namespace ui {
 
-std::unique_ptr<Backend> CreateNativeBackend(int& argc, char** argv) { return std::make_unique<qt::QtBackend>(argc, argv); }
+std::unique_ptr<Backend> CreateNativeBackend(int& argc, char** argv) {
+    // Without a display the toolkit would abort, advising to reinstall the program: say what is wrong.
+    std::string display;
+    if (!qt::DisplayAnswers(display)) {
+        if (display.empty()) {
+            std::fprintf(stderr, "Вемто: не задан X-дисплей (переменная DISPLAY пуста)\n");
+        } else {
+            std::fprintf(stderr, "Вемто: X-дисплей \"%s\" не отвечает\n", display.c_str());
+        }
+        std::exit(1);
+    }
+    return std::make_unique<qt::QtBackend>(argc, argv);
+}
 
 }  // namespace ui

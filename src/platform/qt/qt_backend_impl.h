@@ -2,18 +2,22 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/posix_file_system.h"
 #include "qt_single_instance.h"
+#include "x11_focus_watch.h"
 #include "x11_support.h"
 
 class QApplication;
 class QSocketNotifier;
 class QScreen;
 class QSystemTrayIcon;
+class QWindow;
 
 namespace ui::qt {
 
@@ -60,11 +64,30 @@ public:
     void RegisterForm(QtFormPeer& peer) { forms_.push_back(&peer); }
     void UnregisterForm(QtFormPeer& peer);
     // Keeps the program's stay-on-top windows above its ordinary ones, with or without a window
-    // manager to do it.
+    // manager to do it (the focused one on top). Runs whenever the program shows or activates a
+    // window, becomes active, or has an ordinary window clicked (which a manager raises); while
+    // another program is active nothing lifts them over its windows.
     void RestackStayOnTop();
     QtFormPeer* PeerOf(const Form& form) const;
     // The peer whose native window this is; nullptr for any other window.
     QtFormPeer* PeerOfWindow(unsigned long window) const;
+
+    // The window a stay-on-top form's window is a transient of (WM_TRANSIENT_FOR): the main form's,
+    // made first if need be. Managers keep a transient above its parent and raise the two together, which
+    // is the stay-on-top rule while the program is active; while another program is, its windows go
+    // over both. nullptr for the main form itself and for ordinary forms.
+    QWindow* StackingParentFor(const Form& form);
+    bool ManagerRunning() const { return x11_.ManagerRunning(); }
+
+    // Activation: the window asked for last wins, as soon as it is mapped. (Qt activates a window
+    // that is not mapped yet when its map arrives, so windows shown together would be activated in
+    // the order they map, not in the order asked.)
+    void RequestActivation(QtFormPeer& peer);
+    void WindowExposed(QtFormPeer& peer);
+    void CancelActivation(QtFormPeer& peer);
+    // The user pressed a button on one of the program's windows: the window the user chose wins
+    // over one the program asked to activate.
+    void UserClicked();
 
 private:
     void DeliverTrayMouse(intptr_t mouseMessage);
@@ -72,6 +95,10 @@ private:
     // Reads the monitors and the desktop around them from Qt, which follows the X server's monitors.
     void ReadScreens();
     void ScreensChanged();
+    void DeliverTrayMouse(intptr_t mouseMessage);
+    void PerformActivation(QtFormPeer& peer);
+    void FocusArrived(unsigned long window);
+    void FocusLeft();
 
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<EndRequestWatcher> endRequests_;
@@ -86,6 +113,15 @@ private:
     std::unique_ptr<QSocketNotifier> x11Notifier_;
     std::unique_ptr<class WindowMoveWatch> moveWatch_;
     NOTIFYICONDATA trayData_;
+    QtFormPeer* pendingActivation_ = nullptr;
+    bool activationQueued_ = false;
+    // The window last activated, while the activation may still be undone: a manager that focuses
+    // windows as they map can hand the focus to one mapped together with it, after the request.
+    QtFormPeer* activated_ = nullptr;
+    std::chrono::steady_clock::time_point activatedAt_;
+    int reactivations_ = 0;
+    std::unique_ptr<X11FocusWatch> focusWatch_;
+    std::function<void()> menuAfterFocus_;  // opens a popup menu that waits for the focus
     bool quitRequested_ = false;
     std::unique_ptr<SingleInstance> singleInstance_;
 };

@@ -109,6 +109,9 @@ FormWidget::FormWidget(Form& form) : QWidget(nullptr), form_(form) {
     // The window takes the keys when clicked, but is never a stop of the Tab order: in the dialog a
     // Tab would otherwise land on the window itself, where no focus shows.
     setFocusPolicy(Qt::ClickFocus);
+    // A manager would focus each window as it maps (the slider, shown after the scale, last). Which
+    // window becomes active is the program's call: the backend asks for it once the window is mapped.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 void FormWidget::paintEvent(QPaintEvent*) {
@@ -119,6 +122,12 @@ void FormWidget::paintEvent(QPaintEvent*) {
 void FormWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     form_.DispatchMousePress(ToButton(event->button()), ToShift(event->modifiers(), event->buttons()), p.x(), p.y(), false);
+    TheBackend().UserClicked();
+    // A manager raises a window that is clicked: an ordinary one may now cover a stay-on-top one.
+    // (Only the left button: the right one opens a menu, which a raise must not cover.)
+    if (form_.GetFormStyle() != FormStyle::fsStayOnTop && event->button() == Qt::LeftButton) {
+        QMetaObject::invokeMethod(this, [] { TheBackend().RestackStayOnTop(); }, Qt::QueuedConnection);
+    }
 }
 
 void FormWidget::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -165,7 +174,10 @@ void FormWidget::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
 }
 
-bool FormWidget::eventFilter(QObject*, QEvent* event) {
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+        if (QtFormPeer* peer = TheBackend().PeerOf(form_)) peer->OnExposed();
+    }
     if (event->type() == QEvent::Expose) {
         Form* form = &form_;
         // After Qt has painted the exposed widgets, the form's own paint handler runs.
@@ -195,7 +207,9 @@ void QtFormPeer::ApplyFlags() {
         // No window-manager frame: the program draws only the client area and shapes it.
         flags = Qt::Tool | Qt::FramelessWindowHint;
     }
-    if (form_.GetFormStyle() == FormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    // No Qt::WindowStaysOnTopHint: under a manager it would keep the window above every other
+    // program's windows. The backend keeps stay-on-top windows above the program's ordinary ones
+    // while the program is active (RestackStayOnTop), and lets them be covered while it is not.
     widget_->setWindowFlags(flags);
     // A click on the dialog's bare face leaves the focus with its control.
     if (form_.GetBorderStyle() == BorderStyle::bsSingle) widget_->setFocusPolicy(Qt::NoFocus);
@@ -214,7 +228,6 @@ void QtFormPeer::EnsureNative() {
     CreateChildWidgets(form_);
     const auto window = static_cast<unsigned long>(widget_->winId());
     TheBackend().X11().SetFormName(window, form_.Name());
-    TheBackend().X11().SetSkipTaskbar(window);
     if (QWindow* handle = widget_->windowHandle()) handle->installEventFilter(widget_.get());
 }
 
@@ -286,10 +299,11 @@ void QtFormPeer::Changed(Change what) {
                 if (TheBackend().X11().ManagerRunning()) {
                     placement_.Mapping(form_.ClientOrigin(), std::chrono::steady_clock::now());
                 }
-                widget_->show();
+                ShowNative();
                 TheBackend().RestackStayOnTop();
             } else {
                 widget_->hide();
+                TheBackend().CancelActivation(*this);
             }
             break;
         case Change::Caption:
@@ -308,7 +322,7 @@ void QtFormPeer::Changed(Change what) {
             if (native_) {
                 const bool visible = widget_->isVisible();
                 ApplyFlags();
-                if (visible) widget_->show();
+                if (visible) ShowNative();
             }
             break;
         default:
@@ -348,17 +362,40 @@ void QtFormPeer::DrawPixels(int32_t x, int32_t y, int32_t width, int32_t height,
     }
 }
 
+void QtFormPeer::ShowNative() {
+    EnsureNative();
+    if (!widget_->isVisible()) {
+        // Both are read by a manager when the window maps.
+        if (QWindow* parent = TheBackend().StackingParentFor(form_)) widget_->windowHandle()->setTransientParent(parent);
+        TheBackend().X11().SetStatesBeforeMap(static_cast<unsigned long>(widget_->winId()));
+        justMapped_ = true;
+    }
+    widget_->show();
+}
+
+void QtFormPeer::OnExposed() {
+    if (justMapped_) {
+        justMapped_ = false;
+        mappedAt_ = std::chrono::steady_clock::now();
+        if (TheBackend().ManagerRunning()) TheBackend().X11().KeepStates(static_cast<unsigned long>(widget_->winId()));
+    }
+    TheBackend().WindowExposed(*this);
+}
+
+bool QtFormPeer::IsExposed() const {
+    return native_ && widget_->isVisible() && widget_->windowHandle() != nullptr && widget_->windowHandle()->isExposed();
+}
+
 void QtFormPeer::Activate() {
     if (!form_.Visible()) return;
-    EnsureNative();
-    widget_->show();
-    widget_->raise();
-    widget_->activateWindow();
-    TheBackend().RestackStayOnTop();
+    ShowNative();
+    TheBackend().RequestActivation(*this);
 }
 
 bool QtFormPeer::HasKeyboardFocus() const {
-    return native_ && widget_->windowHandle() != nullptr && QGuiApplication::focusWindow() == widget_->windowHandle();
+    // Hidden, a window holds no focus, even before the toolkit has heard that it lost it.
+    return native_ && widget_->isVisible() && widget_->windowHandle() != nullptr &&
+           QGuiApplication::focusWindow() == widget_->windowHandle();
 }
 
 void QtFormPeer::FocusControl(Control& control) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -54,6 +55,13 @@ public:
     // The native window exists and is mapped the first time the form is shown.
     void EnsureNative();
     bool NativeCreated() const { return native_; }
+    // Maps the window, its states set first.
+    void ShowNative();
+    // The window has been mapped and can be drawn on (and so activated).
+    void OnExposed();
+    bool IsExposed() const;
+    // When the window was last mapped (exposed after being shown).
+    std::chrono::steady_clock::time_point MappedAt() const { return mappedAt_; }
 
     // The X server reports the window's origin at `at` (root coordinates); the manager has had its
     // chance to place the window once it is mapped.
@@ -72,6 +80,8 @@ private:
     std::map<std::pair<int32_t, int32_t>, ViewWidget*> views_;
     bool native_ = false;
     WindowPlacement placement_;
+    bool justMapped_ = false;  // shown, not yet exposed
+    std::chrono::steady_clock::time_point mappedAt_;
 };
 
 }  // namespace ui::qt

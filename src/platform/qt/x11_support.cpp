@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 // Xlib's internal header gives the request macros for the DAMAGE extension below; it also defines
@@ -73,32 +74,134 @@ void X11Connection::SetFormName(unsigned long window, const std::string& name) {
     XFlush(state_->display);
 }
 
-void X11Connection::SetSkipTaskbar(unsigned long window) {
-    if (!Valid()) return;
-    Atom state = XInternAtom(state_->display, "_NET_WM_STATE", False);
-    Atom atoms[2] = {XInternAtom(state_->display, "_NET_WM_STATE_SKIP_TASKBAR", False),
-                     XInternAtom(state_->display, "_NET_WM_STATE_SKIP_PAGER", False)};
-    XChangeProperty(state_->display, window, state, XA_ATOM, 32, PropModeAppend,
-                    reinterpret_cast<unsigned char*>(atoms), 2);
-    XFlush(state_->display);
+bool DisplayAnswers(std::string& tried) {
+    const char* name = std::getenv("DISPLAY");
+    tried = name != nullptr ? name : "";
+    if (tried.empty()) return false;
+    Display* display = XOpenDisplay(name);
+    if (display == nullptr) return false;
+    XCloseDisplay(display);
+    return true;
 }
 
-unsigned long X11Connection::Root() const { return state_->root; }
+namespace {
 
-bool X11Connection::ManagerRunning() {
+constexpr long kNetWmStateAdd = 1;
+constexpr long kSourceApplication = 1;
+
+// The states every window of the program keeps: no taskbar button, no pager entry.
+constexpr const char* kKeptStates[] = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+
+}  // namespace
+
+bool X11Connection::ManagerRunning() const {
     if (!Valid()) return false;
-    Atom check = XInternAtom(state_->display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
+    Display* display = state_->display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    auto windowIn = [&](Window w) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        Window found = None;
+        if (XGetWindowProperty(display, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            type == XA_WINDOW && format == 32 && count == 1)
+            found = *reinterpret_cast<Window*>(data);
+        if (data != nullptr) XFree(data);
+        return found;
+    };
+    // The check window names itself while the manager that made it runs.
+    const Window manager = windowIn(state_->root);
+    return manager != None && windowIn(manager) == manager;
+}
+
+void X11Connection::SetStatesBeforeMap(unsigned long window) {
+    Display* display = toolkit_ != nullptr ? toolkit_ : state_->display;
+    if (display == nullptr) return;
+    const Atom property = XInternAtom(display, "_NET_WM_STATE", False);
+    std::vector<Atom> states;
+    Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const bool read = XGetWindowProperty(state_->display, state_->root, check, 0, 1, False, XA_WINDOW, &type, &format,
-                                         &count, &after, &data) == Success;
-    const bool announced = read && type == XA_WINDOW && count == 1;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        states.assign(atoms, atoms + count);
+    }
     if (data != nullptr) XFree(data);
-    return announced;
+    for (const char* name : kKeptStates) {
+        const Atom state = XInternAtom(display, name, False);
+        if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
+    }
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(states.data()),
+                    static_cast<int>(states.size()));
+    XFlush(display);
 }
+
+bool X11Connection::LiesBelow(unsigned long window, unsigned long other) const {
+    if (!Valid()) return false;
+    Display* display = state_->display;
+    auto topLevel = [&](Window w) {
+        for (;;) {
+            Window root = None;
+            Window parent = None;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display, w, &root, &parent, &children, &count) == 0) return Window(None);
+            if (children != nullptr) XFree(children);
+            if (parent == None || parent == root) return w;
+            w = parent;
+        }
+    };
+    const Window a = topLevel(window);
+    const Window b = topLevel(other);
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (a == None || b == None || XQueryTree(display, state_->root, &root, &parent, &children, &count) == 0) return false;
+    int positionA = -1;
+    int positionB = -1;
+    for (unsigned i = 0; i < count; ++i) {  // bottom to top
+        if (children[i] == a) positionA = int(i);
+        if (children[i] == b) positionB = int(i);
+    }
+    if (children != nullptr) XFree(children);
+    return positionA >= 0 && positionB >= 0 && positionA < positionB;
+}
+
+unsigned long X11Connection::FocusWindow() const {
+    if (!Valid()) return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(state_->display, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
+void X11Connection::SendToManager(unsigned long window, const char* message, const long (&data)[5]) {
+    if (!Valid()) return;
+    Display* display = state_->display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, message, False);
+    event.xclient.format = 32;
+    for (int i = 0; i < 5; ++i) event.xclient.data.l[i] = data[i];
+    XSendEvent(display, state_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+void X11Connection::KeepStates(unsigned long window) {
+    if (!Valid()) return;
+    const long first = static_cast<long>(XInternAtom(state_->display, kKeptStates[0], False));
+    const long second = static_cast<long>(XInternAtom(state_->display, kKeptStates[1], False));
+    SendToManager(window, "_NET_WM_STATE", {kNetWmStateAdd, first, second, kSourceApplication, 0});
+}
+
+unsigned long X11Connection::Root() const { return state_->root; }
 
 namespace {
 

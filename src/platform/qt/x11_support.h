@@ -9,7 +9,12 @@
 
 #include "platform/peers.h"
 
+struct _XDisplay;
+
 namespace ui::qt {
+
+// Whether the X display named by DISPLAY answers; `tried` gets that name ("" when DISPLAY is unset).
+bool DisplayAnswers(std::string& tried);
 
 class X11Connection {
 public:
@@ -21,13 +26,25 @@ public:
     bool Valid() const;
     // Names a window for tools and tests: the STRING property _VEMTO_FORM.
     void SetFormName(unsigned long window, const std::string& name);
-    // Keeps the window off the taskbar and the pager.
-    void SetSkipTaskbar(unsigned long window);
+    // The toolkit's own connection. A window's states go through it, so that they reach the server
+    // in order with the toolkit's own requests: after the window exists, before the toolkit maps it.
+    void UseToolkitDisplay(_XDisplay* display) { toolkit_ = display; }
+    // Whether a window manager runs: one announces itself on the root window.
+    bool ManagerRunning() const;
+    // Before each map: keeps the window off the taskbar and the pager. A manager reads a window's
+    // _NET_WM_STATE only when it maps and removes it when it is withdrawn, so it is set every time.
+    void SetStatesBeforeMap(unsigned long window);
+    // After a map, under a manager: asks it to keep those states (a withdrawal it handled late may
+    // have removed them after they were set).
+    void KeepStates(unsigned long window);
+    // Whether `window` lies below `other` on the screen: their top-level ancestors (a manager's
+    // frames) compared in the root window's stacking order.
+    bool LiesBelow(unsigned long window, unsigned long other) const;
+    // The window that holds the X input focus now (0 for none).
+    unsigned long FocusWindow() const;
     // The whole screen as a pixel source, read through shared memory where the server offers it.
     std::unique_ptr<ScreenContext> OpenScreen();
     unsigned long Root() const;
-    // Whether a window manager runs (it announces itself on the root, _NET_SUPPORTING_WM_CHECK).
-    bool ManagerRunning();
 
     // This connection's socket: the event loop watches it, and calls Dispatch when it can be read.
     int FileDescriptor() const;
@@ -44,8 +61,12 @@ public:
     void WatchPointer(bool on, int32_t seenX, int32_t seenY);
 
 private:
+    // A client message about `window` to the manager, through the root window.
+    void SendToManager(unsigned long window, const char* message, const long (&data)[5]);
+
     struct State;
     std::unique_ptr<State> state_;
+    _XDisplay* toolkit_ = nullptr;
 };
 
 }  // namespace ui::qt
