@@ -95,7 +95,6 @@ private:
     // Reads the monitors and the desktop around them from Qt, which follows the X server's monitors.
     void ReadScreens();
     void ScreensChanged();
-    void DeliverTrayMouse(intptr_t mouseMessage);
     void PerformActivation(QtFormPeer& peer);
     void FocusArrived(unsigned long window);
     void FocusLeft();
