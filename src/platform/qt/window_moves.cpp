@@ -28,6 +28,7 @@ bool WindowMoveWatch::nativeEventFilter(const QByteArray& eventType, void* messa
             if (reparent->event != reparent->window) return false;
             // Where the window is comes with the manager's next report: the frame may not stand at
             // its place yet.
+            lastServerPlace_.erase(reparent->window);
             if (reparent->parent == backend_.X11().Root()) {
                 parents_.erase(reparent->window);
             } else {
@@ -45,6 +46,15 @@ bool WindowMoveWatch::nativeEventFilter(const QByteArray& eventType, void* messa
             // after every move it makes or refuses.
             const bool sent = (event->response_type & kSentEvent) != 0;
             if (!sent && parents_.find(window) != parents_.end()) return false;
+            // The server also reports a window whose stacking alone changed (a raise), at the place
+            // it already had. Such a report says nothing of a move, and taken late, after the program
+            // has asked for the next place, it would read as a move held back: only a new place counts.
+            if (!sent) {
+                const std::pair<int16_t, int16_t> place{configure->x, configure->y};
+                const auto last = lastServerPlace_.find(window);
+                if (last != lastServerPlace_.end() && last->second == place) return false;
+                lastServerPlace_[window] = place;
+            }
             at = Point{configure->x, configure->y};
             report = true;
             break;

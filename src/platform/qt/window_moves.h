@@ -6,6 +6,7 @@
 #include <QAbstractNativeEventFilter>
 #include <cstdint>
 #include <map>
+#include <utility>
 
 namespace ui::qt {
 
@@ -20,6 +21,8 @@ private:
     QtBackend& backend_;
     // Windows a manager has put into a frame of its own, with that frame.
     std::map<uint32_t, uint32_t> parents_;
+    // The place the server last reported for each window straight under the root.
+    std::map<uint32_t, std::pair<int16_t, int16_t>> lastServerPlace_;
 };
 
 }  // namespace ui::qt
