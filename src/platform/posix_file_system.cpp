@@ -51,7 +51,13 @@ bool FollowLinks(const std::string& path, std::string& target) {
         const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
         if (length <= 0 || static_cast<size_t>(length) >= link.size()) return false;
         link.resize(static_cast<size_t>(length));
-        current = link.front() == '/' ? link : FolderOf(current) + '/' + link;
+        if (link.front() == '/') {
+            current = link;
+        } else {
+            current = FolderOf(current);
+            current += '/';
+            current += link;
+        }
     }
     return false;
 }

@@ -21,8 +21,8 @@ void WindowPlacement::Mapping(Point at, Time now) {
 }
 
 void WindowPlacement::ForgetOld(Time now) {
-    const auto end = pending_.begin() + std::ptrdiff_t(pendingCount_);
-    const auto fresh = std::find_if(pending_.begin(), end, [now](const Pending& p) { return now - p.asked < kAnswerTime; });
+    auto* const end = pending_.begin() + std::ptrdiff_t(pendingCount_);
+    auto* const fresh = std::find_if(pending_.begin(), end, [now](const Pending& p) { return now - p.asked < kAnswerTime; });
     std::move(fresh, end, pending_.begin());
     pendingCount_ = std::size_t(end - fresh);
 }
@@ -32,11 +32,11 @@ WindowPlacement::Verdict WindowPlacement::Reported(Point at, Time now) {
     // The first report after the map is the last one that can be the manager's placing.
     const bool placing = placing_;
     if (mapped_) placing_ = false;
-    const auto end = pending_.begin() + std::ptrdiff_t(pendingCount_);
-    const auto found = std::find_if(pending_.begin(), end, [at](const Pending& p) { return p.at == at; });
+    auto* const end = pending_.begin() + std::ptrdiff_t(pendingCount_);
+    auto* const found = std::find_if(pending_.begin(), end, [at](const Pending& p) { return p.at == at; });
     if (found != end) {
         // The echo of a move asked for; the ones asked for before it are past.
-        const auto later = found + 1;
+        auto* const later = found + 1;
         std::move(later, end, pending_.begin());
         pendingCount_ = std::size_t(end - later);
         return Verdict::Echo;

@@ -29,7 +29,7 @@ std::string FindHelpPage(ui::FileSystem& files, std::string_view workingFolder, 
     const std::string relative = HelpPageRelative(troubleshooting);
     for (std::string_view folder : {workingFolder, programFolder}) {
         if (folder.empty()) continue;
-        const std::string page = InFolder(folder, relative);
+        std::string page = InFolder(folder, relative);
         if (files.FileExists(page)) return page;
     }
     return workingFolder.empty() ? relative : InFolder(workingFolder, relative);

@@ -31,7 +31,7 @@ SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts) {
 std::string ChooseSettingsFilePath(ui::FileSystem& files, std::string_view executablePath,
                                    const std::string& userFolder) {
     const std::string programFolder = ProgramDirectory(executablePath);
-    const std::string beside = SettingsFileIn(programFolder);
+    std::string beside = SettingsFileIn(programFolder);
     SettingsPlaceFacts facts;
     facts.besideExists = files.FileExists(beside);
     facts.besideWritable = facts.besideExists && files.CanWrite(beside);

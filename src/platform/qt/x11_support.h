@@ -9,7 +9,7 @@
 
 #include "platform/peers.h"
 
-struct _XDisplay;
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own name for its connection
 
 namespace ui::qt {
 
