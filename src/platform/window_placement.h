@@ -51,8 +51,10 @@ private:
     void ForgetOld(Time now);
 
     // Moves not yet reported back, oldest first. A full list forgets the oldest: its echo is then
-    // taken for a move of the manager's, which only makes the program take a place it had asked for.
-    static constexpr std::size_t kMaxPending = 16;
+    // taken for a move of the manager's, which makes the program go back to a place it had asked for.
+    // A held arrow key on a busy machine asks for dozens of moves before the first echo is handled,
+    // so the list is long enough for a burst of them.
+    static constexpr std::size_t kMaxPending = 64;
     std::array<Pending, kMaxPending> pending_{};
     std::size_t pendingCount_ = 0;
     Point wanted_{};

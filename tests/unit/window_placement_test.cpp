@@ -80,6 +80,19 @@ TEST(WindowPlacement, StoriesOfReports) {
     }
 }
 
+// Forty key presses handled in one go ask for forty moves before the first echo is read; every echo
+// that follows is the program's own, and the window is wanted at the last place.
+TEST(WindowPlacement, ABurstOfMovesIsEchoedWithoutAMoveOfTheManagers) {
+    WindowPlacement placement;
+    const WindowPlacement::Time now{};
+    constexpr int kMoves = 40;
+    for (int i = 1; i <= kMoves; ++i) placement.Requested({1736 + 9 * i, 200}, now);
+    for (int i = 1; i <= kMoves; ++i) {
+        EXPECT_EQ(placement.Reported({1736 + 9 * i, 200}, now), Verdict::Echo) << "echo " << i;
+    }
+    EXPECT_EQ(placement.Wanted(), (Point{1736 + 9 * kMoves, 200}));
+}
+
 TEST(WindowPlacement, AfterAManagersMoveTheNewPlaceIsTheOneWanted) {
     WindowPlacement placement;
     const WindowPlacement::Time now{};
