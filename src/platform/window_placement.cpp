@@ -15,6 +15,8 @@ void WindowPlacement::Requested(Point at, Time now) {
 
 void WindowPlacement::Mapping(Point at, Time now) {
     Requested(at, now);
+    mapAt_ = at;
+    mapTime_ = now;
     placing_ = true;
     mapped_ = false;
     putBack_ = false;
@@ -45,6 +47,9 @@ WindowPlacement::Verdict WindowPlacement::Reported(Point at, Time now) {
         pendingCount_ = 0;
         return Verdict::Echo;
     }
+    // Some managers (fluxbox) report the place a window was mapped at again while the program's next
+    // moves are on their way: once the program has asked for another place, such a report is stale.
+    if (at == mapAt_ && now - mapTime_ < kAnswerTime) return Verdict::Echo;
     if (placing && !putBack_) {
         // Asked once: a manager that insists is then followed, or the two would argue for ever.
         putBack_ = true;

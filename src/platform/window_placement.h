@@ -58,6 +58,9 @@ private:
     std::array<Pending, kMaxPending> pending_{};
     std::size_t pendingCount_ = 0;
     Point wanted_{};
+    // Where the window was when it was last mapped, and when.
+    Point mapAt_{};
+    Time mapTime_{};
     bool placing_ = false;
     bool mapped_ = false;
     bool putBack_ = false;
