@@ -1,5 +1,7 @@
 #include "dialog_steps.h"
 
+#include <utility>
+
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -105,7 +107,18 @@ bool QtDialogUser::Open() {
   x_.Key(XK_Down);  // "Настройка...", the tray menu's first row
   x_.Key(XK_Return);
   dialog_ = x_.WaitForMappedForm("Form3", kStepTimeout);
-  return dialog_ != kNoWindow;
+  if (dialog_ == kNoWindow) return false;
+  // The dialog fills its controls (and puts the focus on "ОК") just after it is first painted; a
+  // click sent before that would be undone by the fill. Wait until its picture stops changing.
+  const Geometry g = x_.GeometryOf(dialog_);
+  Image last = x_.Screenshot(g);
+  WaitUntil([&] {
+    Image now = x_.Screenshot(g);
+    const bool same = now == last;
+    last = std::move(now);
+    return same;
+  });
+  return true;
 }
 
 bool QtDialogUser::Shown() { return dialog_ != kNoWindow && x_.Viewable(dialog_); }
