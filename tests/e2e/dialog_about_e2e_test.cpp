@@ -98,14 +98,7 @@ class DialogAboutE2e : public E2eTest {
   Image Settled(XWindow dialog, const Rect& r) {
     const Geometry g = x->GeometryOf(dialog);
     const Rect onScreen{g.x + r.x, g.y + r.y, r.width, r.height};
-    Image last = x->Screenshot(onScreen);
-    WaitUntil([&] {
-      Image now = x->Screenshot(onScreen);
-      const bool same = now == last;
-      last = std::move(now);
-      return same;
-    });
-    return last;
+    return x->SettledScreenshot(onScreen);
   }
   std::optional<Windows> w;
 };

@@ -110,14 +110,7 @@ bool QtDialogUser::Open() {
   if (dialog_ == kNoWindow) return false;
   // The dialog fills its controls (and puts the focus on "ОК") just after it is first painted; a
   // click sent before that would be undone by the fill. Wait until its picture stops changing.
-  const Geometry g = x_.GeometryOf(dialog_);
-  Image last = x_.Screenshot(g);
-  WaitUntil([&] {
-    Image now = x_.Screenshot(g);
-    const bool same = now == last;
-    last = std::move(now);
-    return same;
-  });
+  x_.SettledScreenshot(x_.GeometryOf(dialog_));
   return true;
 }
 

@@ -1268,4 +1268,15 @@ void E2eTest::TearDown() {
   x.reset();
 }
 
+Image XServer::SettledScreenshot(const Rect& rootRect) {
+  Image last = Screenshot(rootRect);
+  WaitUntil([&] {
+    Image now = Screenshot(rootRect);
+    const bool same = now == last;
+    last = std::move(now);
+    return same;
+  });
+  return last;
+}
+
 }  // namespace e2e

@@ -227,6 +227,9 @@ class XServer {
   Image Screenshot(const Rect& rootRect);
   // What the screen shows over a window's rectangle (other windows on top included).
   Image ScreenshotOf(XWindow w) { return Screenshot(GeometryOf(w)); }
+  // A rectangle of the screen once it has stopped changing: two looks in a row agree (a window that
+  // paints, or fills itself, just after it maps).
+  Image SettledScreenshot(const Rect& rootRect);
   std::pair<int, int> PointerPosition();
 
   // --- Window-manager state ---------------------------------------------------------------------

@@ -52,16 +52,7 @@ class TrayMenusE2e : public E2eTest {
 };
 
 // A menu paints after it maps: its picture counts once two looks in a row agree.
-Image SettledShot(XServer& x, XWindow menu) {
-  Image last = x.ScreenshotOf(menu);
-  WaitUntil([&] {
-    Image now = x.ScreenshotOf(menu);
-    const bool same = now == last;
-    last = std::move(now);
-    return same;
-  });
-  return last;
-}
+Image SettledShot(XServer& x, XWindow menu) { return x.SettledScreenshot(x.GeometryOf(menu)); }
 
 TEST_F(TrayMenusE2e, TrayMenuHidesAndShowsAndALeftClickOnTheIconBringsThemBack) {
   Start();
