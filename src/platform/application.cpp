@@ -83,6 +83,11 @@ void TApplication::NotifyActiveForm(Form* form) {
     form->HandleActivate();
 }
 
+void TApplication::FormHidden(Form& form) {
+    if (activeForm_ == &form) activeForm_ = nullptr;
+    if (lastActiveForm_ == &form) lastActiveForm_ = nullptr;
+}
+
 void TApplication::RegisterForm(Form& form) { forms_.push_back(&form); }
 
 void TApplication::UnregisterForm(Form& form) {

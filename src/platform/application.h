@@ -54,6 +54,9 @@ public:
     // Backends report activation here; the layer turns it into OnActivate/OnDeactivate. A form is
     // deactivated only when another form of the program takes over, not when another program does.
     void NotifyActiveForm(Form* form);
+    // A hidden form is no longer the one that loses the activation: the next form to become active
+    // does not deactivate it, even if it is shown again before its own activation arrives.
+    void FormHidden(Form& form);
 
     void RegisterForm(Form& form);
     void UnregisterForm(Form& form);

@@ -93,7 +93,10 @@ void Form::Show() {
     }
 }
 
-void Form::Hide() { SetVisible(false); }
+void Form::Hide() {
+    SetVisible(false);
+    if (Application != nullptr) Application->FormHidden(*this);
+}
 
 void Form::Close() {
     const bool isMain = Application->MainForm() == this;

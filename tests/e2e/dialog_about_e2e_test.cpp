@@ -158,7 +158,7 @@ TEST_F(DialogAboutE2e, AboutBoxFromTheTrayShowsItsPictureAndClosesOnEscAndOnACli
         for (int px = 0; px < 330; ++px)
           if (!(shot.At(px, y) == RgbOf(picture.At(px, y)))) ++mismatches;
       return mismatches == 0;
-    })) << mismatches << " pixels differ from the picture";
+    })) << mismatches << " pixels differ from the picture" << (x->Viewable(box) ? "" : "; the box closed again");
     const Image texts = x->Screenshot(Rect{place.x, place.y + 190, 330, 50});
     int dark = 0;
     for (int y = 0; y < texts.height(); ++y)

@@ -308,6 +308,23 @@ TEST(AboutBoxScenario, AnotherProgramLeavesTheBoxOpenUntilTheUserComesBack) {
     EXPECT_FALSE(AboutBox->Visible());
 }
 
+// Closed while active, then shown again from the tray: the scale's activation, asked when the tray
+// menu opened, may reach the program after the box is back but before the box's own. The box was not
+// active since it was shown, so that activation must not close it.
+TEST(AboutBoxScenario, ShownAgainItOutlivesAnActivationAskedBeforeIt) {
+    RunningProgram run;
+    run.OpenFromTray();
+    run.Escape();
+    ASSERT_FALSE(AboutBox->Visible());
+    run.backend().Activate(nullptr);  // the tray menu holds the keyboard
+    AboutBox->SetVisible(true);       // shown; its activation still on the way
+    run.backend().Activate(Form1);
+    EXPECT_TRUE(AboutBox->Visible()) << "closed by an activation older than its showing";
+    run.backend().Activate(AboutBox);
+    run.backend().Activate(Form1);
+    EXPECT_FALSE(AboutBox->Visible()) << "once active, turning to the scale still closes it";
+}
+
 // Each link, a script of mouse events over the box and the link's colour after each.
 TEST(AboutBoxScenario, LinkColoursFollowTheMouse) {
     enum class Step { Move, LeftDown, LeftUp, RightDown, RightUp, MiddleDown, MiddleUp, LeaveToPicture, LeaveBox, HideAndShow };
