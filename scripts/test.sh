@@ -21,9 +21,9 @@ ctest --output-on-failure -j2 "$@"
 
 # ---- Checks of the code itself -----------------------------------------------------------------
 # (The build above already treats warnings as errors.) Qt connections name a context object;
-# clang-tidy's profile finds nothing in src/. The sanitizer run (scripts/test-sanitize.sh: the unit
-# and Qt end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer) joins these
-# once it has passed on the whole of the current tree; until then run it by hand.
+# clang-tidy's profile finds nothing in src/; the unit and Qt end-to-end tests, built again with
+# AddressSanitizer and UndefinedBehaviorSanitizer, pass with no finding.
 "$root/scripts/check-qt-connect.py" "$root/src"
 "$root/scripts/check-tidy.sh" "$build"
+VEMTO_SANITIZE_BUILD_DIR="$build-sanitize" "$root/scripts/test-sanitize.sh"
 # -------------------------------------------------------------------------------------------------
