@@ -3,14 +3,16 @@
 // The running copy listens on "$XDG_RUNTIME_DIR/vemto-<uid>-<display>". A later start connects, says
 // "wake", waits briefly for the answer and ends; the running copy answers and runs its wake handler.
 // A socket left behind by a copy that crashed refuses the connection: it is removed and taken over,
-// so it never blocks a start. A lock file beside it lets only one of two simultaneous starts decide
-// at a time.
+// so it never blocks a start. A lock beside it lets only one of two simultaneous starts decide at a
+// time. Plain POSIX sockets with the event loop's notifiers: a network library would cost every
+// start its loading and a megabyte or two of memory for one local message.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace ui::qt {
 
@@ -25,7 +27,14 @@ public:
     bool Claim(std::function<void()> onWake);
 
 private:
-    std::unique_ptr<QLocalServer> server_;
+    struct Caller;
+    void AcceptCallers();
+    void Read(Caller& caller);
+    void Drop(const Caller& caller);
+
+    int listening_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::vector<std::unique_ptr<Caller>> callers_;
     std::function<void()> onWake_;
 };
 
