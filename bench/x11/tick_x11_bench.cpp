@@ -13,15 +13,12 @@
 
 #include "app/program.h"
 #include "app/shared_state.h"
-#include "about/Unit1.h"
-#include "art/icon.h"
 #include "platform/application.h"
 #include "platform/native_backend.h"
 #include "platform/system.h"
 #include "platform/timer.h"
 #include "scale/Vemto.h"
 #include "scale/magnifier_rules.h"
-#include "settings/Unit3.h"
 #include "slider/Unit2.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the program's own headers.
@@ -116,14 +113,7 @@ int main(int argc, char** argv) {
         ui::Application = &application;
         // The program's own start, as RunProgram does it, with one more timer: once the windows are
         // up, it runs the benchmarks inside the message loop and ends the program.
-        vemto::ResetSharedState();
-        application.Initialize();
-        application.SetTitle(vemto::kProductName);
-        application.SetIcon(vemto::MainIcon());
-        application.CreateForm(vemto::Form1);
-        application.CreateForm(vemto::Form2);
-        application.CreateForm(vemto::AboutBox);
-        application.CreateForm(vemto::Form3);
+        vemto::CreateProgramWindows();
         {
             ui::Timer start(vemto::Form1);
             start.SetInterval(1000);

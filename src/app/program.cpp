@@ -12,7 +12,8 @@
 namespace vemto {
 
 void CreateProgramWindows() {
-    ResetSharedState();
+    // Every run starts from the state as designed, also a later run in the same process (each test).
+    Program = ProgramState{};
     ui::Application->Initialize();
     ui::Application->SetTitle(kProductName);
     ui::Application->SetIcon(MainIcon());

@@ -29,9 +29,9 @@ void TApplication::SetIcon(Bitmap icon) {
     CurrentBackend().SetApplicationIcon(icon_);
 }
 
-void TApplication::Adopt(std::unique_ptr<Form> form) {
+void TApplication::Adopt(std::unique_ptr<Form> form, std::function<void()> forgetReference) {
     Form& f = *form;
-    owned_.push_back(std::move(form));
+    owned_.push_back(OwnedForm{std::move(form), std::move(forgetReference)});
     if (mainForm_ == nullptr) mainForm_ = &f;
     if (f.GetPosition() == Position::poDefault) {
         // The window system's default placement: each new window a little below and right of the last.
@@ -64,8 +64,11 @@ void TApplication::HandleEndRequest() {
 }
 
 void TApplication::DestroyForms() {
-    for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) (*it)->DoDestroy();
-    while (!owned_.empty()) owned_.pop_back();
+    for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) it->form->DoDestroy();
+    while (!owned_.empty()) {
+        owned_.back().forgetReference();
+        owned_.pop_back();
+    }
     mainForm_ = nullptr;
     activeForm_ = nullptr;
     lastActiveForm_ = nullptr;

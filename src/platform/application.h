@@ -2,6 +2,7 @@
 // loop and which of the program's windows is active.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,11 +28,13 @@ public:
 
     // Creates a form: the reference is set before the form's OnCreate runs, and the first form
     // created becomes the main window. A form visible as designed is shown right after OnCreate.
+    // DestroyForms sets the reference back to null as it frees the form, so nothing that runs later
+    // reaches a destroyed form through it; the reference must outlive the forms.
     template <class T>
     void CreateForm(T*& reference) {
         auto form = std::make_unique<T>();
         reference = form.get();
-        Adopt(std::move(form));
+        Adopt(std::move(form), [&reference] { reference = nullptr; });
     }
 
     Form* MainForm() const { return mainForm_; }
@@ -43,7 +46,8 @@ public:
     // main window closes as the program's own close command closes it, so its close handler saves;
     // then the message loop ends. Backends call this from their event loop, never from a signal.
     void HandleEndRequest();
-    // Runs every form's OnDestroy (last created first) and frees the forms.
+    // Runs every form's OnDestroy (last created first), then frees the forms, clearing each one's
+    // reference first.
     void DestroyForms();
 
     // Hides the application's own taskbar window, so the program shows no taskbar button.
@@ -63,11 +67,15 @@ public:
     const std::vector<Form*>& Forms() const { return forms_; }
 
 private:
-    void Adopt(std::unique_ptr<Form> form);
+    struct OwnedForm {
+        std::unique_ptr<Form> form;
+        std::function<void()> forgetReference;
+    };
+    void Adopt(std::unique_ptr<Form> form, std::function<void()> forgetReference);
 
     std::string title_;
     Bitmap icon_;
-    std::vector<std::unique_ptr<Form>> owned_;
+    std::vector<OwnedForm> owned_;
     std::vector<Form*> forms_;
     Form* mainForm_ = nullptr;
     Form* activeForm_ = nullptr;

@@ -79,6 +79,10 @@ public:
     ui::PopupMenu PopupMenu2;
     ui::MenuItem N15, N16, N17, N18, N19, N20, N21, N22, N23, N24;
 
+    // The screen both magnifiers read, held from the creation to the destruction of this window, so
+    // it is released while the connection to the window system it reads through is still open.
+    ui::ScreenDCHandle ScreenDC;
+
     // Start-up and life cycle.
     void FormCreate();
     void FormResize();

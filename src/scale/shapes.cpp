@@ -84,8 +84,6 @@ constexpr std::array<SliderShape, 5> kSliderTable = {{
 
 const std::array<ScaleShape, 5> kDesignedScaleShapes = kScaleTable;
 const std::array<SliderShape, 5> kDesignedSliderShapes = kSliderTable;
-std::array<ScaleShape, 5> ScaleShapes = kScaleTable;
-std::array<SliderShape, 5> SliderShapes = kSliderTable;
 
 bool IsWindowsXp(const VersionReport& version) {
     return version.dwPlatformId == kPlatformNt && version.dwMajorVersion == kXpMajor &&

@@ -2,9 +2,10 @@
 // coordinates (origin at the window's outer top-left corner, frame and caption included). Every
 // outline leaves out the frame and the caption: the client area starts at ClientOffset.
 //
-// The tables are program-wide and writable because on Windows XP the top edge of every outline has to
-// sit one pixel lower: each window adjusts the tables once, at its creation, and every later layout
-// reads the adjusted points.
+// The designed tables are constants. On Windows XP the top edge of every outline has to sit one pixel
+// lower, so the running program keeps its own copies (ScaleShapes and SliderShapes in the program
+// state): each window adjusts them once, at its creation, and every later layout reads the adjusted
+// points.
 #pragma once
 
 #include <array>
@@ -23,11 +24,8 @@ inline constexpr std::size_t kSliderShapePoints = 28;
 using ScaleShape = std::array<ui::Point, kScaleShapePoints>;
 using SliderShape = std::array<ui::Point, kSliderShapePoints>;
 
-// Indexed by Orientation 1..4; entry 0 (no orientation) is unused and empty.
-extern std::array<ScaleShape, 5> ScaleShapes;
-extern std::array<SliderShape, 5> SliderShapes;
-
-// The outlines as designed, before any adjustment: the starting values of the two tables above.
+// The outlines as designed, before any adjustment, indexed by Orientation 1..4; entry 0 (no
+// orientation) is unused and empty.
 extern const std::array<ScaleShape, 5> kDesignedScaleShapes;
 extern const std::array<SliderShape, 5> kDesignedSliderShapes;
 

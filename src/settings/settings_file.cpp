@@ -5,8 +5,6 @@
 
 namespace vemto {
 
-SettingsRecord Settings;
-
 namespace {
 
 constexpr std::string_view kSettingsFileName = "Vemto.opt";

@@ -45,9 +45,6 @@ inline constexpr size_t kCalibrationCapacity = 2;
 inline constexpr size_t kZeroLineStyleCapacity = 1;
 inline constexpr size_t kSliderColorCapacity = 1;
 
-// The program-wide record.
-extern SettingsRecord Settings;
-
 void SetDefaultSettings(SettingsRecord& record);
 
 // field := the first `capacity` characters of text.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/shared_state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "settings/settings_file.h"
@@ -14,18 +15,12 @@ void ShowInformation(const std::string& text) {
     ui::MessageDlg(text, ui::MsgDlgType::mtInformation, ui::mbOK, 0);
 }
 
-// Chosen once per run, at the start-up load; every later save goes to the same file.
-std::string& SettingsFileOfThisRun() {
-    static std::string path;
-    return path;
-}
-
-SettingsFile ProgramSettingsFile() { return SettingsFile(ui::Files(), SettingsFileOfThisRun(), ShowInformation); }
+SettingsFile ProgramSettingsFile() { return SettingsFile(ui::Files(), Program.SettingsFileOfThisRun, ShowInformation); }
 
 }  // namespace
 
 void LoadSettings() {
-    SettingsFileOfThisRun() = ChooseSettingsFilePath(ui::Files(), ui::ExecutablePath(), ui::UserSettingsFolder());
+    Program.SettingsFileOfThisRun = ChooseSettingsFilePath(ui::Files(), ui::ExecutablePath(), ui::UserSettingsFolder());
     ProgramSettingsFile().LoadSettings(Settings);
 }
 

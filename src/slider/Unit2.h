@@ -4,7 +4,6 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/timer.h"
-#include "slider/reading_text.h"
 
 namespace vemto {
 
@@ -30,8 +29,5 @@ public:
     void UpdateReading();
     void Timer1Timer();
 };
-
-// Each formatted reading passes through here before it goes into its label.
-extern ReadingBuffer ReadingText;
 
 }  // namespace vemto

@@ -8,8 +8,6 @@
 
 namespace vemto {
 
-ReadingBuffer ReadingText;
-
 void TForm2::UpdateReading() {
     const bool pixels = Settings.Units == "0";
     // The calibration as a number, read once for both readings.

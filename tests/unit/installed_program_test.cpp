@@ -233,6 +233,20 @@ TEST(SingleInstance, WokenByALaterStartTheHiddenWindowsComeBackAsFromTheTray) {
     EXPECT_FALSE(backend.LoopQuit());
 }
 
+// The windows are gone once the program has ended, but the claim of the running copy lasts until the
+// backend goes: a later start arriving in between must not reach a destroyed window.
+TEST(SingleInstance, AStartArrivingAfterTheWindowsAreDestroyedReachesNone) {
+    ProgramFixture program;
+    program.Start();
+    program.EndMessageLoop();
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(Form2, nullptr);
+    EXPECT_EQ(AboutBox, nullptr);
+    EXPECT_EQ(Form3, nullptr);
+    program.Backend().SecondStart();
+    EXPECT_EQ(program.Backend().ActiveWindow(), nullptr);
+}
+
 TEST(SingleInstance, OneNamePerUserAndDisplay) {
     struct Case {
         const char* user;

@@ -5,15 +5,10 @@
 #include <random>
 
 #include "platform/application.h"
-#include "scale/shapes.h"
 
 namespace vemto::testing {
 
 ProgramFixture::ProgramFixture() {
-    // Every run of the program starts from the outlines as designed; a run on Windows XP adjusts the
-    // program-wide tables in place, which must not leak into the next test.
-    ScaleShapes = kDesignedScaleShapes;
-    SliderShapes = kDesignedSliderShapes;
     std::random_device random;
     folder_ = std::filesystem::temp_directory_path() / ("vemto-test-" + std::to_string(random()));
     std::filesystem::create_directories(folder_);
@@ -21,8 +16,6 @@ ProgramFixture::ProgramFixture() {
 }
 
 ProgramFixture::~ProgramFixture() {
-    ScaleShapes = kDesignedScaleShapes;
-    SliderShapes = kDesignedSliderShapes;
     std::error_code ignored;
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(folder_, ignored);
