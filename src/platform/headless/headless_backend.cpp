@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/controls.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace ui::headless {
 

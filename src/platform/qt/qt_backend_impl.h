@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "qt_single_instance.h"
 #include "x11_focus_watch.h"
 #include "x11_support.h"
