@@ -93,7 +93,7 @@ TrayIcon IconOf(const NOTIFYICONDATA& data) {
 }  // namespace
 
 bool Shell_NotifyIcon(uint32_t message, const NOTIFYICONDATA& data) {
-    if (data.cbSize != kNotifyIconDataV1Size) return false;
+    if (data.cbSize != NOTIFYICONDATA_V1_SIZE) return false;
     if (message == NIM_ADD) return CurrentBackend().TrayAdd(IconOf(data));
     if (message == NIM_DELETE) return CurrentBackend().TrayDelete(IconOf(data));
     return false;

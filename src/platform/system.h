@@ -51,7 +51,7 @@ void GetVersionEx(OSVERSIONINFO& info);
 
 // The tray icon record in its first, 88-byte form: the only one read here, so a record that gives
 // another size is refused. The flags say which of the message, icon and tip the record gives.
-inline constexpr uint32_t kNotifyIconDataV1Size = 88;
+inline constexpr uint32_t NOTIFYICONDATA_V1_SIZE = 88;
 inline constexpr uint32_t NIM_ADD = 0;
 inline constexpr uint32_t NIM_DELETE = 2;
 inline constexpr uint32_t NIF_MESSAGE = 1;
