@@ -1,4 +1,5 @@
-// The interface every backend implements (Qt, headless, later Win32), and the one current backend.
+// The interface every backend implements (Qt, Win32, headless), and the one current backend. Its
+// types are the layer's own; the handlers' Windows names map onto it in system.h.
 #pragma once
 
 #include <functional>
@@ -11,8 +12,9 @@
 #include "files.h"
 #include "font.h"
 #include "geometry.h"
+#include "os_version.h"
 #include "peers.h"
-#include "system.h"
+#include "tray_icon.h"
 
 namespace ui {
 
@@ -52,15 +54,17 @@ public:
     virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
     // Opens an existing file (absolute path) or a link with the system's program for it.
     virtual bool OpenDocument(const std::string& target, bool isLink) = 0;
-    virtual OSVERSIONINFO Version() = 0;
+    virtual OsVersion Version() = 0;
     virtual std::string ExecutablePath() = 0;
     // The folder for this user's own settings ($XDG_CONFIG_HOME/vemto, %APPDATA%\Vemto), whether it
     // exists or not; "" when the system names none.
     virtual std::string UserSettingsFolder() = 0;
     virtual FileSystem& Files() = 0;
     virtual std::unique_ptr<ScreenContext> OpenScreen() = 0;
-    virtual bool TrayAdd(const NOTIFYICONDATA& data) = 0;
-    virtual bool TrayDelete(const NOTIFYICONDATA& data) = 0;
+    // Shows the icon; false when it could not be shown, or one is shown already.
+    virtual bool TrayAdd(const TrayIcon& icon) = 0;
+    // Removes the icon of this owner and id; false when there is none.
+    virtual bool TrayDelete(const TrayIcon& icon) = 0;
 
     // One running copy per user and display. When another copy already runs there, wakes it and
     // returns false. Otherwise this copy becomes the running one and returns true; from then on each

@@ -1,4 +1,4 @@
-// Message boxes, the shell's document opener and the system version report.
+// Message boxes, as the handlers call them.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Mouse buttons, modifier sets, key codes and cursors as the program's handlers see them.
+// Mouse buttons, modifier sets, key codes and cursors, as the backends report them to the forms.
 #pragma once
 
 #include <cstdint>
@@ -19,22 +19,19 @@ inline constexpr ShiftState ssDouble = 64;
 // The three modifier keys alone, without the button flags.
 inline constexpr ShiftState kModifierKeys = ssShift | ssAlt | ssCtrl;
 
-// Virtual key codes of the keys the program reacts to (the numbering every backend maps onto).
+// Codes of the keys the program reacts to, as every backend reports them: the numbering the
+// handlers' VK_ names (system.h) stand for. Letters and digits are their capitals' ASCII codes.
 using Word = uint16_t;
-inline constexpr Word VK_TAB = 9;
-inline constexpr Word VK_RETURN = 13;
-inline constexpr Word VK_ESCAPE = 27;
-inline constexpr Word VK_SPACE = 32;
-inline constexpr Word VK_LEFT = 37;
-inline constexpr Word VK_UP = 38;
-inline constexpr Word VK_RIGHT = 39;
-inline constexpr Word VK_DOWN = 40;
-inline constexpr Word VK_NUMPAD0 = 96;
-inline constexpr Word VK_NUMPAD2 = 98;
-inline constexpr Word VK_NUMPAD4 = 100;
-inline constexpr Word VK_NUMPAD6 = 102;
-inline constexpr Word VK_NUMPAD8 = 104;
-inline constexpr Word VK_NUMPAD9 = 105;
+inline constexpr Word kKeyTab = 9;
+inline constexpr Word kKeyReturn = 13;
+inline constexpr Word kKeyEscape = 27;
+inline constexpr Word kKeySpace = 32;
+inline constexpr Word kKeyLeft = 37;
+inline constexpr Word kKeyUp = 38;
+inline constexpr Word kKeyRight = 39;
+inline constexpr Word kKeyDown = 40;
+// The keypad's digits, 0 to 9 in a row (with Num Lock on).
+inline constexpr Word kKeyNumpad0 = 96;
 
 enum class Cursor { crDefault, crArrow, crHandPoint, crSizeAll };
 

@@ -66,12 +66,44 @@ std::string WorkingFolder() {
     return std::string(text.begin(), text.end());
 }
 
-void GetVersionEx(OSVERSIONINFO& info) { info = CurrentBackend().Version(); }
+void GetVersionEx(OSVERSIONINFO& info) {
+    const OsVersion version = CurrentBackend().Version();
+    info = OSVERSIONINFO{};
+    switch (version.family) {
+        case OsFamily::WindowsNt: info.dwPlatformId = VER_PLATFORM_WIN32_NT; break;
+        case OsFamily::Windows9x: info.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS; break;
+        case OsFamily::Other: info.dwPlatformId = 0; break;
+    }
+    info.dwMajorVersion = version.major;
+    info.dwMinorVersion = version.minor;
+    info.dwBuildNumber = version.build;
+}
+
+namespace {
+// The fields the record's flags give, and nothing else.
+TrayIcon IconOf(const NOTIFYICONDATA& data) {
+    TrayIcon icon;
+    icon.owner = data.hWnd;
+    icon.id = data.uID;
+    if ((data.uFlags & NIF_MESSAGE) != 0) icon.callbackMessage = data.uCallbackMessage;
+    if ((data.uFlags & NIF_ICON) != 0) icon.picture = data.hIcon;
+    if ((data.uFlags & NIF_TIP) != 0) icon.tip = data.szTip;
+    return icon;
+}
+}  // namespace
 
 bool Shell_NotifyIcon(uint32_t message, const NOTIFYICONDATA& data) {
-    if (message == NIM_ADD) return CurrentBackend().TrayAdd(data);
-    if (message == NIM_DELETE) return CurrentBackend().TrayDelete(data);
+    if (data.cbSize != NOTIFYICONDATA_V1_SIZE) return false;
+    if (message == NIM_ADD) return CurrentBackend().TrayAdd(IconOf(data));
+    if (message == NIM_DELETE) return CurrentBackend().TrayDelete(IconOf(data));
     return false;
+}
+
+Message TrayClickMessage(const TrayIcon& icon, MouseButton released) {
+    intptr_t mouse = WM_LBUTTONUP;
+    if (released == MouseButton::mbRight) mouse = WM_RBUTTONUP;
+    if (released == MouseButton::mbMiddle) mouse = WM_MBUTTONUP;
+    return Message{icon.callbackMessage, icon.id, mouse};
 }
 
 ScreenDCHandle GetDC() { return CurrentBackend().OpenScreen(); }

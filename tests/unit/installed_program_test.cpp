@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/instance_name.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "program_fixture.h"
 #include "scale/help_pages.h"
 #include "settings/settings_place.h"

@@ -1,6 +1,6 @@
 #ifndef _WIN32
 
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
 

@@ -352,15 +352,19 @@ TEST(ScenarioLayout, WindowsXpMovesTheTopEdgesOfTheOutlinesDown) {
         {"4", false, {8, 24}, false, true},
     };
     struct VersionCase {
-        ui::OSVERSIONINFO version;
+        ui::OsVersion version;
         bool xp;
     };
-    const VersionCase versions[] = {
-        {{2, 5, 1}, true}, {{2, 5, 0}, false}, {{2, 6, 1}, false}, {{1, 5, 1}, false}, {{2, 10, 0}, false}};
+    constexpr auto kNt = ui::OsFamily::WindowsNt;
+    const VersionCase versions[] = {{{kNt, 5, 1}, true},
+                                    {{kNt, 5, 0}, false},
+                                    {{kNt, 6, 1}, false},
+                                    {{ui::OsFamily::Windows9x, 5, 1}, false},
+                                    {{kNt, 10, 0}, false}};
     for (const VersionCase& v : versions) {
         for (const PixelCase& c : cases) {
-            SCOPED_TRACE("version " + std::to_string(v.version.dwPlatformId) + "." +
-                         std::to_string(v.version.dwMajorVersion) + "." + std::to_string(v.version.dwMinorVersion) +
+            SCOPED_TRACE("version " + std::to_string(int(v.version.family)) + "." + std::to_string(v.version.major) +
+                         "." + std::to_string(v.version.minor) +
                          ", S11 " + c.s11 + (c.scaleWindow ? " scale" : " slider") + " pixel " +
                          std::to_string(c.pixel.x) + "," + std::to_string(c.pixel.y));
             ProgramFixture program;

@@ -38,12 +38,12 @@ TEST(Startup, TrayIconRegisteredWithTipAndRemovedAtTheEnd) {
     program.Start();
     const auto& tray = program.Backend().Tray();
     ASSERT_TRUE(tray.present);
-    EXPECT_EQ(tray.data.szTip, "Вемто ");
-    EXPECT_EQ(tray.data.cbSize, 88u);
-    EXPECT_EQ(tray.data.uID, 1u);
-    EXPECT_EQ(tray.data.uFlags, 7u);
-    EXPECT_EQ(tray.data.uCallbackMessage, 1024u);
-    EXPECT_EQ(tray.data.hWnd, Form1);
+    // Shown at all only from the record's 88-byte form; message, icon and tip all given.
+    EXPECT_EQ(tray.icon.tip, "Вемто ");
+    EXPECT_EQ(tray.icon.id, 1u);
+    EXPECT_EQ(tray.icon.picture, &ui::Application->Icon());
+    EXPECT_EQ(tray.icon.callbackMessage, 1024u);
+    EXPECT_EQ(tray.icon.owner, Form1);
 
     Form2->Close();  // closing the slider window ends the program
     EXPECT_TRUE(program.Backend().LoopQuit());

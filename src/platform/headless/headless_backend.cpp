@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/controls.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace ui::headless {
 
@@ -199,10 +199,10 @@ void HeadlessBackend::Activate(Form* form) {
 }
 
 void HeadlessBackend::TrayMouse(intptr_t mouseMessage) {
-    if (!tray_.present || tray_.data.hWnd == nullptr) return;
+    if (!tray_.present || tray_.icon.owner == nullptr) return;
     WakeTicks();
-    Message message{tray_.data.uCallbackMessage, tray_.data.uID, mouseMessage};
-    tray_.data.hWnd->HandleMessage(message);
+    Message message{tray_.icon.callbackMessage, tray_.icon.id, mouseMessage};
+    tray_.icon.owner->HandleMessage(message);
 }
 
 void HeadlessBackend::SecondStart() {
@@ -275,15 +275,15 @@ std::unique_ptr<ScreenContext> HeadlessBackend::OpenScreen() {
     return std::make_unique<HeadlessScreen>(*this);
 }
 
-bool HeadlessBackend::TrayAdd(const NOTIFYICONDATA& data) {
+bool HeadlessBackend::TrayAdd(const TrayIcon& icon) {
     if (tray_.present) return false;
     tray_.present = true;
-    tray_.data = data;
+    tray_.icon = icon;
     return true;
 }
 
-bool HeadlessBackend::TrayDelete(const NOTIFYICONDATA& data) {
-    if (!tray_.present || tray_.data.hWnd != data.hWnd || tray_.data.uID != data.uID) return false;
+bool HeadlessBackend::TrayDelete(const TrayIcon& icon) {
+    if (!tray_.present || tray_.icon.owner != icon.owner || tray_.icon.id != icon.id) return false;
     tray_.present = false;
     return true;
 }
@@ -328,7 +328,7 @@ void HeadlessBackend::ForgetForm(const Form& form) {
     drawCounts_.erase(&form);
     paints_.erase(&form);
     if (active_ == &form) active_ = nullptr;
-    if (tray_.present && tray_.data.hWnd == &form) tray_.data.hWnd = nullptr;
+    if (tray_.present && tray_.icon.owner == &form) tray_.icon.owner = nullptr;
 }
 
 void HeadlessBackend::RemoveTimer(Timer* timer) {

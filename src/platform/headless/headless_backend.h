@@ -29,7 +29,7 @@ struct DrawnPixels {
 
 struct TrayState {
     bool present = false;
-    NOTIFYICONDATA data;
+    TrayIcon icon;
 };
 
 struct MenuPopup {
@@ -54,7 +54,7 @@ public:
     void SetCursorPos(int32_t x, int32_t y);
     // Paints a rectangle of the screen and reports it as changed, as the X server's damage does.
     void PaintScreen(const Rect& area, uint32_t color);
-    void SetVersion(OSVERSIONINFO version) { version_ = version; }
+    void SetVersion(OsVersion version) { version_ = version; }
     void SetExecutablePath(std::string path) { executablePath_ = std::move(path); }
     // The per-user settings folder the system names ("" by default: none).
     void SetUserSettingsFolder(std::string path) { userSettingsFolder_ = std::move(path); }
@@ -151,13 +151,13 @@ public:
     }
     void ShowMessage(const std::string& caption, const std::string& text) override;
     bool OpenDocument(const std::string& target, bool isLink) override;
-    OSVERSIONINFO Version() override { return version_; }
+    OsVersion Version() override { return version_; }
     std::string ExecutablePath() override { return executablePath_; }
     std::string UserSettingsFolder() override { return userSettingsFolder_; }
     FileSystem& Files() override;
     std::unique_ptr<ScreenContext> OpenScreen() override;
-    bool TrayAdd(const NOTIFYICONDATA& data) override;
-    bool TrayDelete(const NOTIFYICONDATA& data) override;
+    bool TrayAdd(const TrayIcon& icon) override;
+    bool TrayDelete(const TrayIcon& icon) override;
     bool ClaimSingleInstance(std::function<void()> onWake) override;
 
     // Used by the peers.
@@ -173,7 +173,7 @@ private:
     Rect desktop_{0, 0, 1024, 768};
     Bitmap screen_;
     Point cursor_{};
-    OSVERSIONINFO version_{VER_PLATFORM_WIN32_NT, 10, 0};
+    OsVersion version_{OsFamily::WindowsNt, 10, 0};
     std::string executablePath_;
     std::string userSettingsFolder_;
     bool otherCopyRunning_ = false;

@@ -156,7 +156,7 @@ private:
 // The tray icon reports the button's release, as the shell's tray messages do, not Qt's press.
 class TrayReleaseFilter final : public QObject {
 public:
-    explicit TrayReleaseFilter(std::function<void(intptr_t)> deliver) : deliver_(std::move(deliver)) {}
+    explicit TrayReleaseFilter(std::function<void(MouseButton)> deliver) : deliver_(std::move(deliver)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -166,15 +166,15 @@ protected:
         if (qstrcmp(watched->metaObject()->className(), "QSystemTrayIconSys") != 0) return false;
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) deliver_(WM_LBUTTONUP);
-            if (mouse->button() == Qt::RightButton) deliver_(WM_RBUTTONUP);
+            if (mouse->button() == Qt::LeftButton) deliver_(MouseButton::mbLeft);
+            if (mouse->button() == Qt::RightButton) deliver_(MouseButton::mbRight);
         }
         // Qt's own press handling would act on the press; the release is what counts here.
         return true;
     }
 
 private:
-    std::function<void(intptr_t)> deliver_;
+    std::function<void(MouseButton)> deliver_;
 };
 
 // Input of any kind, and the window system moving, resizing, showing or uncovering a window, may
@@ -576,9 +576,9 @@ bool QtBackend::OpenDocument(const std::string& target, bool isLink) {
     return QDesktopServices::openUrl(url);
 }
 
-OSVERSIONINFO QtBackend::Version() {
-    // Not a Windows system: no version report matches any Windows release.
-    return OSVERSIONINFO{0, 0, 0};
+OsVersion QtBackend::Version() {
+    // Not a Windows system: no version rule applies.
+    return OsVersion{};
 }
 
 std::string QtBackend::ExecutablePath() {
@@ -606,20 +606,20 @@ bool QtBackend::ClaimSingleInstance(std::function<void()> onWake) {
 
 std::unique_ptr<ScreenContext> QtBackend::OpenScreen() { return x11_.OpenScreen(); }
 
-bool QtBackend::TrayAdd(const NOTIFYICONDATA& data) {
+bool QtBackend::TrayAdd(const TrayIcon& icon) {
     if (tray_) return false;
-    trayData_ = data;
+    trayIcon_ = icon;
     tray_ = std::make_unique<QSystemTrayIcon>();
-    if (data.hIcon != nullptr) tray_->setIcon(QIcon(QPixmap::fromImage(ToQImage(*data.hIcon))));
-    tray_->setToolTip(QString::fromStdString(data.szTip));
-    trayFilter_ = std::make_unique<TrayReleaseFilter>([this](intptr_t message) { DeliverTrayMouse(message); });
+    if (icon.picture != nullptr) tray_->setIcon(QIcon(QPixmap::fromImage(ToQImage(*icon.picture))));
+    tray_->setToolTip(QString::fromStdString(icon.tip));
+    trayFilter_ = std::make_unique<TrayReleaseFilter>([this](MouseButton released) { DeliverTrayClick(released); });
     qApp->installEventFilter(trayFilter_.get());
     tray_->show();
     return true;
 }
 
-bool QtBackend::TrayDelete(const NOTIFYICONDATA& data) {
-    if (!tray_ || data.hWnd != trayData_.hWnd || data.uID != trayData_.uID) return false;
+bool QtBackend::TrayDelete(const TrayIcon& icon) {
+    if (!tray_ || icon.owner != trayIcon_.owner || icon.id != trayIcon_.id) return false;
     tray_->hide();
     tray_.reset();
     qApp->removeEventFilter(trayFilter_.get());
@@ -627,11 +627,11 @@ bool QtBackend::TrayDelete(const NOTIFYICONDATA& data) {
     return true;
 }
 
-void QtBackend::DeliverTrayMouse(intptr_t mouseMessage) {
-    if (trayData_.hWnd == nullptr) return;
+void QtBackend::DeliverTrayClick(MouseButton released) {
+    if (trayIcon_.owner == nullptr) return;
     WakeTicks();
-    Message message{trayData_.uCallbackMessage, trayData_.uID, mouseMessage};
-    Form* form = trayData_.hWnd;
+    Message message = TrayClickMessage(trayIcon_, released);
+    Form* form = trayIcon_.owner;
     // Delivered through the queue, as the shell posts it to the window.
     QMetaObject::invokeMethod(qApp, [form, message]() mutable {
         if (instance != nullptr && instance->PeerOf(*form) != nullptr) form->HandleMessage(message);

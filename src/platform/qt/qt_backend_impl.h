@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "qt_single_instance.h"
 #include "x11_focus_watch.h"
 #include "x11_support.h"
@@ -51,13 +51,13 @@ public:
     void HideTaskbarWindow() override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
     bool OpenDocument(const std::string& target, bool isLink) override;
-    OSVERSIONINFO Version() override;
+    OsVersion Version() override;
     std::string ExecutablePath() override;
     std::string UserSettingsFolder() override;
     FileSystem& Files() override { return files_; }
     std::unique_ptr<ScreenContext> OpenScreen() override;
-    bool TrayAdd(const NOTIFYICONDATA& data) override;
-    bool TrayDelete(const NOTIFYICONDATA& data) override;
+    bool TrayAdd(const TrayIcon& icon) override;
+    bool TrayDelete(const TrayIcon& icon) override;
     bool ClaimSingleInstance(std::function<void()> onWake) override;
 
     X11Connection& X11() { return x11_; }
@@ -90,7 +90,7 @@ public:
     void UserClicked();
 
 private:
-    void DeliverTrayMouse(intptr_t mouseMessage);
+    void DeliverTrayClick(MouseButton released);
     void WatchScreen(QScreen& screen);
     // Reads the monitors and the desktop around them from Qt, which follows the X server's monitors.
     void ReadScreens();
@@ -111,7 +111,7 @@ private:
     std::unique_ptr<QObject> inputWaker_;
     std::unique_ptr<QSocketNotifier> x11Notifier_;
     std::unique_ptr<class WindowMoveWatch> moveWatch_;
-    NOTIFYICONDATA trayData_;
+    TrayIcon trayIcon_;
     QtFormPeer* pendingActivation_ = nullptr;
     bool activationQueued_ = false;
     // The window last activated, while the activation may still be undone: a manager that focuses

@@ -83,17 +83,17 @@ ShiftState ToShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Q
 Word ToVirtualKey(const QKeyEvent& event) {
     const bool keypad = (event.modifiers() & Qt::KeypadModifier) != 0;
     const int key = event.key();
-    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) return Word(VK_NUMPAD0 + (key - Qt::Key_0));
+    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) return Word(kKeyNumpad0 + (key - Qt::Key_0));
     switch (key) {
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Up: return VK_UP;
-        case Qt::Key_Down: return VK_DOWN;
-        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Left: return kKeyLeft;
+        case Qt::Key_Right: return kKeyRight;
+        case Qt::Key_Up: return kKeyUp;
+        case Qt::Key_Down: return kKeyDown;
+        case Qt::Key_Escape: return kKeyEscape;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return VK_RETURN;
-        case Qt::Key_Tab: return VK_TAB;
-        case Qt::Key_Space: return VK_SPACE;
+        case Qt::Key_Enter: return kKeyReturn;
+        case Qt::Key_Tab: return kKeyTab;
+        case Qt::Key_Space: return kKeySpace;
         default: break;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return Word(key);

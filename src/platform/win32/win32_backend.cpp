@@ -321,14 +321,21 @@ bool Win32Backend::OpenDocument(const std::string& target, bool) {
     return result > 32;
 }
 
-OSVERSIONINFO Win32Backend::Version() {
+OsVersion Win32Backend::Version() {
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof(info);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     ::GetVersionExA(&info);
 #pragma GCC diagnostic pop
-    return OSVERSIONINFO{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion};
+    OsVersion version{OsFamily::Other, info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
+    if (info.dwPlatformId == VER_PLATFORM_WIN32_NT) version.family = OsFamily::WindowsNt;
+    if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) {
+        version.family = OsFamily::Windows9x;
+        // The high word holds the major and minor version again there.
+        version.build = LOWORD(info.dwBuildNumber);
+    }
+    return version;
 }
 
 std::string Win32Backend::ExecutablePath() {
@@ -345,37 +352,39 @@ std::string Win32Backend::ExecutablePath() {
 
 std::unique_ptr<ScreenContext> Win32Backend::OpenScreen() { return std::make_unique<Win32Screen>(); }
 
-bool Win32Backend::TrayAdd(const NOTIFYICONDATA& data) {
-    Win32FormPeer* peer = data.hWnd != nullptr ? PeerOf(*data.hWnd) : nullptr;
+bool Win32Backend::TrayAdd(const TrayIcon& icon) {
+    Win32FormPeer* peer = icon.owner != nullptr ? PeerOf(*icon.owner) : nullptr;
     if (peer == nullptr) return false;
     // The wide record, so the tip reads right whatever the system's 8-bit code page; its first form,
     // whose size is the offset just past the 64-character tip.
     NOTIFYICONDATAW record{};
     record.cbSize = NOTIFYICONDATAW_V1_SIZE;
     record.hWnd = peer->EnsureNative();
-    record.uID = data.uID;
-    record.uFlags = data.uFlags;
-    record.uCallbackMessage = data.uCallbackMessage;
-    if (data.hIcon != nullptr) {
-        if (icon_ == nullptr) icon_ = MakeIcon(*data.hIcon);
+    record.uID = icon.id;
+    if (icon.callbackMessage != 0) {
+        record.uFlags |= NIF_MESSAGE;
+        record.uCallbackMessage = icon.callbackMessage;
+    }
+    if (icon.picture != nullptr) {
+        if (icon_ == nullptr) icon_ = MakeIcon(*icon.picture);
+        record.uFlags |= NIF_ICON;
         record.hIcon = icon_;
     }
-    const std::wstring tip = Wide(data.szTip).substr(0, kTrayTipCharacters - 1);
-    std::copy(tip.begin(), tip.end(), record.szTip);
-    if (!Shell_NotifyIconW(NIM_ADD, &record)) return false;
-    trayPresent_ = true;
-    trayData_ = data;
-    return true;
+    if (!icon.tip.empty()) {
+        const std::wstring tip = Wide(icon.tip).substr(0, kTrayTipCharacters - 1);
+        std::copy(tip.begin(), tip.end(), record.szTip);
+        record.uFlags |= NIF_TIP;
+    }
+    return Shell_NotifyIconW(NIM_ADD, &record) != FALSE;
 }
 
-bool Win32Backend::TrayDelete(const NOTIFYICONDATA& data) {
-    Win32FormPeer* peer = data.hWnd != nullptr ? PeerOf(*data.hWnd) : nullptr;
+bool Win32Backend::TrayDelete(const TrayIcon& icon) {
+    Win32FormPeer* peer = icon.owner != nullptr ? PeerOf(*icon.owner) : nullptr;
     if (peer == nullptr || peer->Handle() == nullptr) return false;
     NOTIFYICONDATAW record{};
     record.cbSize = NOTIFYICONDATAW_V1_SIZE;
     record.hWnd = peer->Handle();
-    record.uID = data.uID;
-    trayPresent_ = false;
+    record.uID = icon.id;
     return Shell_NotifyIconW(NIM_DELETE, &record) != FALSE;
 }
 

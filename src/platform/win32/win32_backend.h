@@ -32,13 +32,13 @@ public:
     void HideTaskbarWindow() override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
     bool OpenDocument(const std::string& target, bool isLink) override;
-    OSVERSIONINFO Version() override;
+    OsVersion Version() override;
     std::string ExecutablePath() override;
     std::string UserSettingsFolder() override;  // win32_user_folder.cpp
     FileSystem& Files() override { return *files_; }
     std::unique_ptr<ScreenContext> OpenScreen() override;
-    bool TrayAdd(const NOTIFYICONDATA& data) override;
-    bool TrayDelete(const NOTIFYICONDATA& data) override;
+    bool TrayAdd(const TrayIcon& icon) override;
+    bool TrayDelete(const TrayIcon& icon) override;
     bool ClaimSingleInstance(std::function<void()> onWake) override;  // win32_single_instance.cpp
 
     HINSTANCE Instance() const { return instance_; }
@@ -63,8 +63,6 @@ private:
     std::map<std::string, HFONT> fonts_;
     std::map<UINT_PTR, class Win32TimerPeer*> timers_;
     UINT_PTR nextTimerId_ = 1;
-    bool trayPresent_ = false;
-    NOTIFYICONDATA trayData_;
     bool quit_ = false;
 };
 

@@ -39,6 +39,11 @@ void RegisterFormClass(HINSTANCE instance) {
     RegisterClassExW(&cls);
 }
 
+// A key's virtual-key code goes to the form as it comes: the layer numbers its keys the same way.
+static_assert(VK_TAB == kKeyTab && VK_RETURN == kKeyReturn && VK_ESCAPE == kKeyEscape && VK_SPACE == kKeySpace);
+static_assert(VK_LEFT == kKeyLeft && VK_UP == kKeyUp && VK_RIGHT == kKeyRight && VK_DOWN == kKeyDown);
+static_assert(VK_NUMPAD0 == kKeyNumpad0 && VK_NUMPAD9 == kKeyNumpad0 + 9);
+
 ShiftState KeyShift() {
     ShiftState shift = 0;
     if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;

@@ -7,15 +7,6 @@
 #include <string_view>
 #include <vector>
 
-// The layer first: Windows' headers define macros with the names of some of the layer's own
-// constants and calls (SW_HIDE, NIM_ADD, VK_LEFT, ShellExecute...), which are undone right after.
-#include "platform/backend.h"
-#include "platform/control.h"
-#include "platform/controls.h"
-#include "platform/form.h"
-#include "platform/input.h"
-#include "platform/system.h"
-
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -24,39 +15,13 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-// The values are the same on both sides; inside the backend the names mean the layer's constants.
-#undef SW_HIDE
-#undef SW_SHOWNORMAL
-#undef SW_RESTORE
-#undef NIM_ADD
-#undef NIM_DELETE
-#undef NIF_MESSAGE
-#undef NIF_ICON
-#undef NIF_TIP
-#undef WM_USER
-#undef WM_LBUTTONUP
-#undef WM_RBUTTONUP
-#undef SRCCOPY
-#undef VER_PLATFORM_WIN32_NT
-#undef VK_TAB
-#undef VK_RETURN
-#undef VK_ESCAPE
-#undef VK_SPACE
-#undef VK_LEFT
-#undef VK_UP
-#undef VK_RIGHT
-#undef VK_DOWN
-#undef VK_NUMPAD0
-#undef VK_NUMPAD2
-#undef VK_NUMPAD4
-#undef VK_NUMPAD6
-#undef VK_NUMPAD8
-#undef VK_NUMPAD9
-#undef OSVERSIONINFO
-#undef NOTIFYICONDATA
-#undef ShellExecute
-#undef GetVersionEx
-#undef Shell_NotifyIcon
+// The layer's headers name nothing that Windows' headers define (the handlers' Windows names live
+// in platform/system.h, which no backend includes), so they may come before or after them.
+#include "platform/backend.h"
+#include "platform/control.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/input.h"
 
 namespace ui::win32 {
 

@@ -1,6 +1,4 @@
-#ifndef _WIN32
-
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -294,5 +292,3 @@ bool PosixFileSystem::FileExists(const std::string& path) {
 }
 
 }  // namespace ui
-
-#endif  // _WIN32

@@ -10,8 +10,6 @@
 // in place, new contents over old in one write before the file is cut to length.
 #pragma once
 
-#ifndef _WIN32
-
 #include "platform/files.h"
 
 namespace ui {
@@ -27,5 +25,3 @@ public:
 };
 
 }  // namespace ui
-
-#endif  // _WIN32
