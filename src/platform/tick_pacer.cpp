@@ -109,6 +109,10 @@ void NoteScreenChanged(const Rect& area) {
     WakeWhere([&area](const TickPacer& pacer) { return pacer.ReadScreenWithin(area); });
 }
 
+void NoteScreenUnwatched() {
+    if (current != nullptr) current->RoundChanged();
+}
+
 bool AnyPacerWatchesCursor() {
     return std::any_of(Pacers().begin(), Pacers().end(),
                        [](const TickPacer* pacer) { return pacer->Parked() && pacer->ReadCursor(); });

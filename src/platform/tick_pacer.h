@@ -68,6 +68,9 @@ void WakeTicks();
 void NotePointerMoved();
 // The screen changed inside area: wakes the pacers whose last round read any of it.
 void NoteScreenChanged(const Rect& area);
+// The screen was read where nothing reports its changes (an X server without DAMAGE): it may change
+// at any moment unseen, so the round in progress must not park; its timers keep running.
+void NoteScreenUnwatched();
 // Whether a parked pacer waits for the pointer to move.
 bool AnyPacerWatchesCursor();
 

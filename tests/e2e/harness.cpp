@@ -313,9 +313,15 @@ XServer::XServer(const Options& options) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+  std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+                                   "-extension", "GLX"};
+  for (const std::string& extension : options.withoutExtensions) {
+    argv.push_back("-extension");
+    argv.push_back(extension);
+  }
   try {
     xvfb_ = std::make_unique<Process>(Process::Command{
-        .argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "-extension", "GLX"},
+        .argv = argv,
         .env = Environment({}),
         .cwd = {},
         .stdoutPath = logDir_ / "xvfb.log",

@@ -178,6 +178,8 @@ class XServer {
     int height = 768;
     bool tray = true;   // start `trayer` and wait until it owns the system tray selection
     WindowManager windowManager = WindowManager::kNone;  // started after the tray host
+    // Extensions the server leaves out ("MIT-SHM", "DAMAGE"), as servers without them do.
+    std::vector<std::string> withoutExtensions{};
   };
   XServer();
   explicit XServer(const Options& options);

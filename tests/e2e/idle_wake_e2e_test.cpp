@@ -17,9 +17,6 @@
 namespace e2e::vemto {
 namespace {
 
-constexpr int kRadius = 10;
-constexpr int kPatch = 2 * kRadius;
-constexpr int kView = 60;
 // A client point on the scale's bar in EdgeUp, clear of the zero label and of the slider.
 constexpr int kGrabX = 300;
 constexpr int kGrabY = 20;
@@ -46,19 +43,8 @@ long ContextSwitches(pid_t pid) {
   return total;
 }
 
-class IdleWakeE2e : public E2eTest {
+class IdleWakeE2e : public StartedRulerE2e {
  protected:
-  void Start() {
-    StartVemto(StartWith({}));
-    w.emplace(*x);
-    ASSERT_TRUE(w->Find());
-    ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(Edge::Up); }));
-    const Placement p = w->Read();
-    L = p.scaleLeft;
-    T = p.scaleTop;
-    ASSERT_TRUE(w->WaitForLayout(Edge::Up, {L, T, L + 75, T - 10}));
-  }
-
   // Waits until no thread of the program has woken for kQuietFor.
   ::testing::AssertionResult FallsAsleep() {
     long last = ContextSwitches(vemto->pid());
@@ -78,23 +64,13 @@ class IdleWakeE2e : public E2eTest {
     if (asleep) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the program kept waking while nothing changed";
   }
-
-  std::pair<int, int> OnScale(int clientX, int clientY) {
-    const Geometry g = x->GeometryOf(w->scale);
-    return {g.x + clientX, g.y + clientY};
-  }
-
-  std::optional<Windows> w;
-  int L = 0, T = 0;
 };
 
 TEST_F(IdleWakeE2e, TheScreenChangesUnderAStillPatchAfterALongIdle) {
   Start();
-  // The scale magnifier's patch: around (6, 20) from the scale's outer corner.
-  const Rect patch{L + 6 - kRadius, T + 20 - kRadius, kPatch, kPatch};
-  const Geometry g = x->GeometryOf(w->scale);
-  const Rect view{g.x + 3, g.y + 40, kView, kView};
-  PatternWindow pattern(*x, patch.x, patch.y, kPatch, kPatch, FirstPattern);
+  const Rect patch = ScalePatch();
+  const Rect view = ScaleView();
+  PatternWindow pattern(*x, patch.x, patch.y, patch.width, patch.height, FirstPattern);
   pattern.Lower();
   Image shown;
   ASSERT_TRUE(WaitUntil([&] { return (shown = x->Screenshot(view)) == Enlarged(x->Screenshot(patch)); }));

@@ -15,26 +15,8 @@ namespace {
 constexpr int kGrabX = 300;
 constexpr int kGrabY = 20;
 
-class MovingE2e : public E2eTest {
+class MovingE2e : public StartedRulerE2e {
  protected:
-  // Starts in EdgeUp and waits for the first layout; L and T are where the window system put the scale.
-  void Start(const Settings& settings) {
-    StartVemto(StartWith(settings));
-    w.emplace(*x);
-    ASSERT_TRUE(w->Find());
-    ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(Edge::Up); }));
-    const Placement p = w->Read();
-    L = p.scaleLeft;
-    T = p.scaleTop;
-    ASSERT_TRUE(w->WaitForLayout(Edge::Up, {L, T, L + 75, T - 10}));
-  }
-
-  // Root position of a client point of the scale window.
-  std::pair<int, int> OnScale(int clientX, int clientY) {
-    const Geometry g = x->GeometryOf(w->scale);
-    return {g.x + clientX, g.y + clientY};
-  }
-
   // Nothing moves for a while: a bounded wait for a change that must not come.
   ::testing::AssertionResult StaysAt(const Placement& p) {
     Placement got;
@@ -42,9 +24,6 @@ class MovingE2e : public E2eTest {
       return ::testing::AssertionFailure() << "moved from " << p << " to " << got;
     return ::testing::AssertionSuccess();
   }
-
-  std::optional<Windows> w;
-  int L = 0, T = 0;
 };
 
 // The scale follows the cursor with the grabbed point under it; across the axis the slider keeps

@@ -11,18 +11,11 @@
 namespace e2e::vemto {
 namespace {
 
-class TrayMenusE2e : public E2eTest {
+class TrayMenusE2e : public StartedRulerE2e {
  protected:
   // Starts the program with default settings and waits for the first layout and the tray icon.
   void Start() {
-    StartVemto(StartWith(Settings{}));
-    w.emplace(*x);
-    ASSERT_TRUE(w->Find());
-    ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(Edge::Up); }));
-    const Placement p = w->Read();
-    L = p.scaleLeft;
-    T = p.scaleTop;
-    ASSERT_TRUE(w->WaitForLayout(Edge::Up, {L, T, L + 75, T - 10}));
+    ASSERT_NO_FATAL_FAILURE(StartedRulerE2e::Start());
     ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
   }
 
@@ -46,9 +39,6 @@ class TrayMenusE2e : public E2eTest {
     EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_TRUE(WaitUntil([&] { return x->TrayIcons().empty(); })) << "the icon stays in the tray";
   }
-
-  std::optional<Windows> w;
-  int L = 0, T = 0;
 };
 
 // A menu paints after it maps: its picture counts once two looks in a row agree.

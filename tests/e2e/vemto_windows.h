@@ -8,9 +8,11 @@
 #include "harness.h"
 #include "../common/settings_bytes.h"
 
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -134,6 +136,42 @@ class Windows {
 
  private:
   XServer& x_;
+};
+
+// Tests that start the program in EdgeUp (the default settings, or `settings`, through `launcher`'s
+// words if any) and wait until both windows stand where it first puts them: the scale's Left and Top
+// are then in L and T.
+class StartedRulerE2e : public E2eTest {
+ protected:
+  void Start(const Settings& settings = {}, const std::vector<std::string>& launcher = {}) {
+    Program::Options options = StartWith(settings);
+    options.launcher = launcher;
+    StartVemto(options);
+    w.emplace(*x);
+    ASSERT_TRUE(w->Find());
+    ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(Edge::Up); }));
+    const Placement p = w->Read();
+    L = p.scaleLeft;
+    T = p.scaleTop;
+    ASSERT_TRUE(w->WaitForLayout(Edge::Up, {L, T, L + 75, T - 10}));
+  }
+
+  // Root position of a client point of the scale window.
+  std::pair<int, int> OnScale(int clientX, int clientY) const {
+    const Geometry g = x->GeometryOf(w->scale);
+    return {g.x + clientX, g.y + clientY};
+  }
+
+  // The scale magnifier's 20 x 20 patch, around (6, 20) from the scale's outer corner, and the
+  // 60 x 60 view that shows it.
+  Rect ScalePatch() const { return {L + 6 - 10, T + 20 - 10, 20, 20}; }
+  Rect ScaleView() const {
+    const Geometry g = x->GeometryOf(w->scale);
+    return {g.x + 3, g.y + 40, 60, 60};
+  }
+
+  std::optional<Windows> w;
+  int L = 0, T = 0;
 };
 
 }  // namespace e2e::vemto

@@ -20,6 +20,7 @@
 #undef max
 
 #include "platform/tick_pacer.h"
+#include "x_error_trap.h"
 
 namespace ui::qt {
 
@@ -37,14 +38,10 @@ struct X11Connection::State {
     bool watchingPointer = false;
 };
 
-namespace {
-// A read of a rectangle that is no longer on the screen (it changed size between two reads) must not
-// end the program, which is what Xlib's default handler does with any error.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-}  // namespace
-
+// Requests that can fail for reasons outside the program (a window that has just vanished, a server
+// that refuses an extension's request) are made under a ScopedXErrorTrap, so that their errors reach
+// neither Xlib's default handler, which ends the program, nor go unseen.
 X11Connection::X11Connection() : state_(std::make_unique<State>()) {
-    XSetErrorHandler(IgnoreXError);
     state_->display = XOpenDisplay(nullptr);
     if (state_->display == nullptr) return;
     state_->root = DefaultRootWindow(state_->display);
@@ -98,6 +95,8 @@ bool X11Connection::ManagerRunning() const {
     if (!Valid()) return false;
     Display* display = state_->display;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    // The root may still name the check window of a manager that has ended.
+    const ScopedXErrorTrap trap(display);
     auto windowIn = [&](Window w) {
         Atom type = None;
         int format = 0;
@@ -105,7 +104,8 @@ bool X11Connection::ManagerRunning() const {
         unsigned long after = 0;
         unsigned char* data = nullptr;
         Window found = None;
-        if (XGetWindowProperty(display, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        if (XGetWindowProperty(display, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+                Success &&
             type == XA_WINDOW && format == 32 && count == 1)
             found = *reinterpret_cast<Window*>(data);
         if (data != nullptr) XFree(data);
@@ -126,7 +126,8 @@ void X11Connection::SetStatesBeforeMap(unsigned long window) {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
         type == XA_ATOM && format == 32) {
         const auto* atoms = reinterpret_cast<const Atom*>(data);
         states.assign(atoms, atoms + count);
@@ -136,14 +137,16 @@ void X11Connection::SetStatesBeforeMap(unsigned long window) {
         const Atom state = XInternAtom(display, name, False);
         if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
     }
-    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(states.data()),
-                    static_cast<int>(states.size()));
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
     XFlush(display);
 }
 
 bool X11Connection::LiesBelow(unsigned long window, unsigned long other) const {
     if (!Valid()) return false;
     Display* display = state_->display;
+    // Either window may have been destroyed by now.
+    const ScopedXErrorTrap trap(display);
     auto topLevel = [&](Window w) {
         for (;;) {
             Window root = None;
@@ -162,7 +165,8 @@ bool X11Connection::LiesBelow(unsigned long window, unsigned long other) const {
     Window parent = None;
     Window* children = nullptr;
     unsigned count = 0;
-    if (a == None || b == None || XQueryTree(display, state_->root, &root, &parent, &children, &count) == 0) return false;
+    if (a == None || b == None || XQueryTree(display, state_->root, &root, &parent, &children, &count) == 0)
+        return false;
     int positionA = -1;
     int positionB = -1;
     for (unsigned i = 0; i < count; ++i) {  // bottom to top
@@ -214,11 +218,15 @@ namespace {
 // screen reader learns where the screen changed without asking. Every drawing on the screen, in any
 // window, adds to the damage of the root window; the server sends an event when the bounding box of
 // what has changed since the last Subtract grows.
+//
+// A server without the extension, or one that refuses it to this client, leaves it not Valid: the
+// screen reader then cannot learn of changes and reads the screen afresh on every tick.
 class RootDamage {
 public:
     RootDamage(Display* display, Window root) : display_(display) {
         int firstError = 0;
         if (!XQueryExtension(display_, DAMAGE_NAME, &opcode_, &firstEvent_, &firstError)) return;
+        ScopedXErrorTrap trap(display_);
         Display* const dpy = display_;  // the name Xlib's request macros expect
         LockDisplay(dpy);
         xDamageQueryVersionReq* version;
@@ -233,18 +241,18 @@ public:
         SyncHandle();
         if (!answered || reply.majorVersion < 1) return;
         XESetWireToEvent(display_, firstEvent_ + XDamageNotify, WireToEvent);
-        damage_ = XAllocID(display_);
+        const XID damage = XAllocID(display_);
         LockDisplay(dpy);
         xDamageCreateReq* create;
         GetReq(DamageCreate, create);
         create->reqType = uint8_t(opcode_);
         create->damageReqType = X_DamageCreate;
-        create->damage = uint32_t(damage_);
+        create->damage = uint32_t(damage);
         create->drawable = uint32_t(root);
         create->level = XDamageReportBoundingBox;
         UnlockDisplay(dpy);
         SyncHandle();
-        XSync(display_, False);
+        if (!trap.Sync()) damage_ = damage;
     }
     RootDamage(const RootDamage&) = delete;
     RootDamage& operator=(const RootDamage&) = delete;
@@ -286,7 +294,6 @@ public:
     }
 
 private:
-
     // Xlib drops events of extensions it does not know; this keeps the damaged box of ours.
     static Bool WireToEvent(Display* display, XEvent* out, xEvent* wire) {
         const auto* notify = reinterpret_cast<const xDamageNotifyEvent*>(wire);
@@ -309,14 +316,16 @@ private:
     XID damage_ = 0;
 };
 
-// Reads rectangles of the root window. The shared-memory image of the last size asked for is kept,
-// so the magnifiers' steady 20 x 20 reads allocate nothing and copy the pixels only once.
+// Reads rectangles of the root window. The image of the last size asked for is kept, in memory
+// shared with the server where it takes that and in a buffer of ours otherwise, so the magnifiers'
+// steady 20 x 20 reads allocate nothing.
 //
 // The last few rectangles read are kept with their pixels. While the server reports no change that
 // touches a kept rectangle, a read of it is answered from what was kept: the same pixels the server
 // would send, without a round trip to it. An idle screen thus costs the server nothing, however
 // often the magnifiers look. Should a change ever go unreported (a server that does not track some
-// kind of drawing), a kept picture is still read afresh after kMaximumKeptAge.
+// kind of drawing), a kept picture is still read afresh after kMaximumKeptAge. Without damage
+// reports nothing is kept: every read goes to the server, and keeps the ticks running.
 class X11Screen final : public ScreenContext {
 public:
     X11Screen(Display* display, Window root, X11Screen*& registration)
@@ -326,10 +335,12 @@ public:
         int minor = 0;
         Bool pixmaps = False;
         useShm_ = XShmQueryVersion(display_, &major, &minor, &pixmaps) == True;
+        scanlinePad_ = ScanlinePad(display_, DefaultDepth(display_, DefaultScreen(display_)));
     }
     ~X11Screen() override {
         if (registration_ == this) registration_ = nullptr;
-        FreeImage();
+        FreeSharedImage();
+        FreePlainImage();
     }
 
     // A damage report that the event loop took from the connection; false for any other event.
@@ -342,7 +353,10 @@ public:
 
     bool Read(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out) override {
         if (width <= 0 || height <= 0) return false;
-        if (!damage_.Valid()) return ReadFromServer(x, y, width, height, out);
+        if (!damage_.Valid()) {
+            NoteScreenUnwatched();
+            return ReadFromServer(x, y, width, height, out);
+        }
         damage_.Collect([this](const Rect& box) { Damaged(box); });
         const auto now = std::chrono::steady_clock::now();
         Kept* slot = nullptr;
@@ -399,60 +413,141 @@ private:
         NoteScreenChanged(box);
     }
 
+    // Through shared memory while the server takes it, with plain image requests otherwise. A read the
+    // server refuses (an area that has just left the screen, as it shrank) fails, and `out` is left
+    // as it was.
     bool ReadFromServer(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out) {
-        if (useShm_ && EnsureImage(width, height)) {
-            if (XShmGetImage(display_, root_, image_, x, y, AllPlanes)) {
-                CopyOut(image_, out);
+        if (useShm_ && EnsureSharedImage(width, height)) {
+            const ScopedXErrorTrap trap(display_);
+            if (XShmGetImage(display_, root_, sharedImage_, x, y, AllPlanes)) {
+                CopyOut(sharedImage_, out);
                 return true;
             }
+            // The area is not on the screen: a plain read would be refused alike.
+            if (trap.ErrorCode() == BadMatch) return false;
+            // The server no longer takes the segment: plain reads from now on.
+            FreeSharedImage();
+            useShm_ = false;
         }
-        XImage* image = XGetImage(display_, root_, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-        if (image == nullptr) return false;
-        CopyOut(image, out);
-        XDestroyImage(image);
+        if (!EnsurePlainImage(width, height)) return false;
+        const ScopedXErrorTrap trap(display_);
+        if (!ReadPlain(x, y)) return false;
+        CopyOut(plainImage_, out);
         return true;
     }
 
-    bool EnsureImage(int32_t width, int32_t height) {
-        if (image_ != nullptr && image_->width == width && image_->height == height) return true;
-        FreeImage();
+    bool EnsureSharedImage(int32_t width, int32_t height) {
+        if (sharedImage_ != nullptr && sharedImage_->width == width && sharedImage_->height == height) return true;
+        FreeSharedImage();
+        if (AttachSharedImage(width, height)) return true;
+        // The server has the extension but does not share this memory (it runs on another host or
+        // in another IPC namespace, or may not open the segment): plain reads from now on, rather
+        // than a refused attempt on every read.
+        FreeSharedImage();
+        useShm_ = false;
+        return false;
+    }
+
+    bool AttachSharedImage(int32_t width, int32_t height) {
         const int screen = DefaultScreen(display_);
-        image_ = XShmCreateImage(display_, DefaultVisual(display_, screen), unsigned(DefaultDepth(display_, screen)),
-                                 ZPixmap, nullptr, &shm_, unsigned(width), unsigned(height));
-        if (image_ == nullptr) {
-            useShm_ = false;
+        sharedImage_ =
+            XShmCreateImage(display_, DefaultVisual(display_, screen), unsigned(DefaultDepth(display_, screen)),
+                            ZPixmap, nullptr, &shm_, unsigned(width), unsigned(height));
+        if (sharedImage_ == nullptr) return false;
+        shm_.shmid =
+            shmget(IPC_PRIVATE, std::size_t(sharedImage_->bytes_per_line) * std::size_t(height), IPC_CREAT | 0600);
+        if (shm_.shmid < 0) return false;
+        void* const address = shmat(shm_.shmid, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {  // NOLINT(performance-no-int-to-ptr): shmat's own failure value
+            shmctl(shm_.shmid, IPC_RMID, nullptr);
             return false;
         }
-        shm_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * std::size_t(height), IPC_CREAT | 0600);
-        if (shm_.shmid < 0) {
-            XDestroyImage(image_);
-            image_ = nullptr;
-            useShm_ = false;
-            return false;
-        }
-        shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+        shm_.shmaddr = sharedImage_->data = static_cast<char*>(address);
         shm_.readOnly = False;
-        attached_ = XShmAttach(display_, &shm_) == True;
-        XSync(display_, False);
+        ScopedXErrorTrap trap(display_);
+        XShmAttach(display_, &shm_);
+        attached_ = !trap.Sync();
         // Marked for removal now; the segment lives until both sides detach.
         shmctl(shm_.shmid, IPC_RMID, nullptr);
-        if (!attached_) {
-            FreeImage();
-            useShm_ = false;
-            return false;
-        }
-        return true;
+        return attached_;
     }
 
-    void FreeImage() {
-        if (image_ == nullptr) return;
-        if (attached_) XShmDetach(display_, &shm_);
+    void FreeSharedImage() {
+        if (sharedImage_ == nullptr) return;
+        if (attached_) {
+            // A server that stopped taking the segment refuses to let go of it as well.
+            ScopedXErrorTrap trap(display_);
+            XShmDetach(display_, &shm_);
+            trap.Sync();
+        }
         attached_ = false;
         if (shm_.shmaddr != nullptr) shmdt(shm_.shmaddr);
         shm_.shmaddr = nullptr;
-        image_->data = nullptr;
-        XDestroyImage(image_);
-        image_ = nullptr;
+        sharedImage_->data = nullptr;
+        XDestroyImage(sharedImage_);
+        sharedImage_ = nullptr;
+    }
+
+    bool EnsurePlainImage(int32_t width, int32_t height) {
+        if (plainImage_ != nullptr && plainImage_->width == width && plainImage_->height == height) return true;
+        FreePlainImage();
+        const int screen = DefaultScreen(display_);
+        plainImage_ = XCreateImage(display_, DefaultVisual(display_, screen), unsigned(DefaultDepth(display_, screen)),
+                                   ZPixmap, 0, nullptr, unsigned(width), unsigned(height), scanlinePad_, 0);
+        if (plainImage_ == nullptr) return false;
+        const std::size_t bytes = std::size_t(plainImage_->bytes_per_line) * std::size_t(height);
+        if (plainPixels_.size() < bytes) plainPixels_.resize(bytes);
+        plainImage_->data = plainPixels_.data();
+        return true;
+    }
+
+    void FreePlainImage() {
+        if (plainImage_ == nullptr) return;
+        plainImage_->data = nullptr;
+        XDestroyImage(plainImage_);
+        plainImage_ = nullptr;
+    }
+
+    // The core GetImage request for the plain image's size at (x, y), its reply read straight into
+    // that image: XGetImage would make a new image for every read.
+    bool ReadPlain(int32_t x, int32_t y) {
+        Display* const dpy = display_;  // the name Xlib's request macros expect
+        LockDisplay(dpy);
+        xGetImageReq* request;
+        GetReq(GetImage, request);
+        request->drawable = uint32_t(root_);
+        request->x = int16_t(x);
+        request->y = int16_t(y);
+        request->width = uint16_t(plainImage_->width);
+        request->height = uint16_t(plainImage_->height);
+        request->planeMask = uint32_t(AllPlanes);
+        request->format = ZPixmap;
+        xGetImageReply reply;
+        bool read = _XReply(dpy, reinterpret_cast<xReply*>(&reply), 0, xFalse) != 0;
+        if (read) {
+            const std::size_t bytes = std::size_t(reply.length) * 4;
+            read = reply.depth == plainImage_->depth &&
+                   bytes == std::size_t(plainImage_->bytes_per_line) * std::size_t(plainImage_->height);
+            if (read) {
+                _XReadPad(dpy, plainImage_->data, long(bytes));
+            } else {
+                _XEatDataWords(dpy, reply.length);
+            }
+        }
+        UnlockDisplay(dpy);
+        SyncHandle();
+        return read;
+    }
+
+    // How the server pads each row of an image of this depth, as its replies to GetImage do.
+    static int ScanlinePad(Display* display, int depth) {
+        int count = 0;
+        XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+        int pad = BitmapPad(display);
+        for (int i = 0; i < count; ++i)
+            if (formats[i].depth == depth) pad = formats[i].scanline_pad;
+        if (formats != nullptr) XFree(formats);
+        return pad;
     }
 
     static void CopyOut(XImage* image, uint32_t* out) {
@@ -462,7 +557,8 @@ private:
         for (int row = 0; row < image->height; ++row) {
             uint32_t* target = out + std::size_t(row) * std::size_t(image->width);
             if (plain) {
-                const auto* source = reinterpret_cast<const uint32_t*>(image->data + std::size_t(row) * std::size_t(image->bytes_per_line));
+                const auto* source = reinterpret_cast<const uint32_t*>(
+                    image->data + std::size_t(row) * std::size_t(image->bytes_per_line));
                 for (int col = 0; col < image->width; ++col) target[col] = source[col] & 0x00FFFFFFu;
             } else {
                 for (int col = 0; col < image->width; ++col) {
@@ -474,7 +570,8 @@ private:
                         const unsigned long max = mask >> shift;
                         return static_cast<uint32_t>(((p & mask) >> shift) * 255u / max);
                     };
-                    target[col] = (channel(image->red_mask) << 16) | (channel(image->green_mask) << 8) | channel(image->blue_mask);
+                    target[col] = (channel(image->red_mask) << 16) | (channel(image->green_mask) << 8) |
+                                  channel(image->blue_mask);
                 }
             }
         }
@@ -488,8 +585,11 @@ private:
     std::array<Kept, 4> kept_{};
     bool useShm_ = false;
     bool attached_ = false;
-    XImage* image_ = nullptr;
+    XImage* sharedImage_ = nullptr;
     XShmSegmentInfo shm_{};
+    int scanlinePad_ = 32;
+    XImage* plainImage_ = nullptr;
+    std::vector<char> plainPixels_;
 };
 
 }  // namespace
