@@ -35,7 +35,8 @@ public:
         ui::Bitmap& screen = Backend().ScreenPixels();
         screen = ui::Bitmap(1024, 768);
         for (int32_t y = 0; y < 768; ++y)
-            for (int32_t x = 0; x < 1024; ++x) screen.Data()[y * 1024 + x] = uint32_t(x * 2654435761u ^ y * 40503u) & 0xFFFFFFu;
+            for (int32_t x = 0; x < 1024; ++x)
+                screen.Data()[y * 1024 + x] = uint32_t(x * 2654435761u ^ y * 40503u) & 0xFFFFFFu;
         vemto::RunProgram();
     }
     ~RunningProgram() {
@@ -104,7 +105,9 @@ BENCHMARK(BM_FollowCursorIdle);
 
 // FollowCursor during a drag, the cursor a pixel further on every tick: both windows move.
 void BM_FollowCursorDragging(benchmark::State& state) {
-    RunningProgram program(state.range(0) == 0 ? std::string() : "S11)0\r\nS12)0\r\nS13)1\r\nS14)10\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n");
+    RunningProgram program(state.range(0) == 0
+                               ? std::string()
+                               : "S11)0\r\nS12)0\r\nS13)1\r\nS14)10\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n");
     vemto::ScaleDragging = true;
     vemto::ScaleGrabX = 100;
     vemto::ScaleGrabY = 10;

@@ -1,4 +1,5 @@
-// Build and run from the repository root: g++ -std=c++20 -Isrc tools/make_icon_ico.cpp src/art/icon.cpp -o /tmp/make_icon_ico && /tmp/make_icon_ico src/art/icon/vemto.ico
+// Build and run from the repository root: g++ -std=c++20 -Isrc tools/make_icon_ico.cpp src/art/icon.cpp -o
+// /tmp/make_icon_ico && /tmp/make_icon_ico src/art/icon/vemto.ico
 //
 // Writes the program icon as a Windows .ico (one 32 x 32 image, 32-bit colour with an all-opaque
 // mask) from the same pixel rows the program uses; the Windows build puts it in the executable.

@@ -79,7 +79,7 @@ struct IconSize {
 };
 
 constexpr IconSize kIconSizes[] = {
-    {16, true, 1}, {22, true, 1}, {24, true, 1}, {32, false, 1},
+    {16, true, 1}, {22, true, 1},  {24, true, 1},   {32, false, 1},
     {48, true, 3}, {64, false, 2}, {128, false, 4}, {256, false, 8},
 };
 

@@ -108,9 +108,9 @@ bool ReadOptions(int argc, char** argv, const std::function<bool(const std::stri
 Desktop StartDesktop(int number) {
     Desktop desktop;
     desktop.name = ":" + std::to_string(number);
-    desktop.server = Spawn({"Xvfb", desktop.name, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
-                            "-extension", "GLX"},
-                           "", desktop.name);
+    desktop.server = Spawn(
+        {"Xvfb", desktop.name, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", "-extension", "GLX"}, "",
+        desktop.name);
     for (int i = 0; i < 1000 && desktop.display == nullptr; ++i) {
         desktop.display = XOpenDisplay(desktop.name.c_str());
         if (desktop.display == nullptr) std::this_thread::sleep_for(10ms);

@@ -67,7 +67,8 @@ std::optional<std::string> FormName(Display* dpy, Window w) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, w, property, 0, 64, False, AnyPropertyType, &type, &format, &count, &after, &data) != Success)
+    if (XGetWindowProperty(dpy, w, property, 0, 64, False, AnyPropertyType, &type, &format, &count, &after, &data) !=
+        Success)
         return std::nullopt;
     std::optional<std::string> name;
     if (data != nullptr && format == 8) name = std::string(reinterpret_cast<char*>(data), count);
@@ -300,8 +301,10 @@ RoundResult RunOnce(const Options& o, const std::string& displayName, pid_t serv
         const int half = vemto::kMagnifierViewSize / 2;
         // Window origin is the client area: the program's Left is 4 less, its Top 23 less.
         const int width = DisplayWidth(dpy, DefaultScreen(dpy)), height = DisplayHeight(dpy, DefaultScreen(dpy));
-        const ui::Point cs = vemto::KeepPatchOnScreen({gs.x - 4 + ps.source.x, gs.y - 23 + ps.source.y}, 10, ui::Rect{0, 0, width, height});
-        const ui::Point cl = vemto::KeepPatchOnScreen({gl.x - 4 + pl.source.x, gl.y - 23 + pl.source.y}, 10, ui::Rect{0, 0, width, height});
+        const ui::Point cs = vemto::KeepPatchOnScreen({gs.x - 4 + ps.source.x, gs.y - 23 + ps.source.y}, 10,
+                                                      ui::Rect{0, 0, width, height});
+        const ui::Point cl = vemto::KeepPatchOnScreen({gl.x - 4 + pl.source.x, gl.y - 23 + pl.source.y}, 10,
+                                                      ui::Rect{0, 0, width, height});
         std::vector<Pattern> patterns = {
             MakePattern(dpy, cs.x - 10, cs.y - 10, gs.x + ps.view.x + half, gs.y + ps.view.y + half),
             MakePattern(dpy, cl.x - 10, cl.y - 10, gl.x + pl.view.x + half, gl.y + pl.view.y + half),
@@ -477,12 +480,12 @@ int main(int argc, char** argv) {
     std::printf("\nWhole program on Xvfb 1024x768x24 with trayer; median of %zu rounds (each round in brackets)\n\n",
                 results.size());
     std::printf("| What | Ruler | X server | Together |\n|---|---|---|---|\n");
-    std::printf("| Idle CPU, %% of one core (%.0f s, both windows shown) | %.2f [%s] | %.2f [%s] | %.2f |\n", o.idleSeconds,
-                med(&RoundResult::idleRulerPct), all(&RoundResult::idleRulerPct, "%.2f").c_str(),
+    std::printf("| Idle CPU, %% of one core (%.0f s, both windows shown) | %.2f [%s] | %.2f [%s] | %.2f |\n",
+                o.idleSeconds, med(&RoundResult::idleRulerPct), all(&RoundResult::idleRulerPct, "%.2f").c_str(),
                 med(&RoundResult::idleServerPct), all(&RoundResult::idleServerPct, "%.2f").c_str(),
                 med(&RoundResult::idleRulerPct) + med(&RoundResult::idleServerPct));
-    std::printf("| Drag CPU, %% of one core (1 px every 2 ms, up to %.0f s) | %.2f [%s] | %.2f [%s] | %.2f |\n", o.dragSeconds,
-                med(&RoundResult::dragRulerPct), all(&RoundResult::dragRulerPct, "%.2f").c_str(),
+    std::printf("| Drag CPU, %% of one core (1 px every 2 ms, up to %.0f s) | %.2f [%s] | %.2f [%s] | %.2f |\n",
+                o.dragSeconds, med(&RoundResult::dragRulerPct), all(&RoundResult::dragRulerPct, "%.2f").c_str(),
                 med(&RoundResult::dragServerPct), all(&RoundResult::dragServerPct, "%.2f").c_str(),
                 med(&RoundResult::dragRulerPct) + med(&RoundResult::dragServerPct));
     std::printf("| Peak resident memory (VmHWM), MB | %.1f [%s] | %.1f | |\n", med(&RoundResult::rulerHwmMb),

@@ -68,7 +68,8 @@ std::optional<pid_t> WindowPid(Display* dpy, Window w) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, w, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success)
+    if (XGetWindowProperty(dpy, w, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) !=
+        Success)
         return std::nullopt;
     std::optional<pid_t> pid;
     if (data != nullptr && format == 32 && count == 1) pid = pid_t(*reinterpret_cast<unsigned long*>(data));
@@ -104,9 +105,9 @@ Sample RunOnce(const Options& o, const bench::Desktop& desktop, const Program& p
         argv[0] = copy.string();
     }
     // A home of its own: no settings left by an earlier run, nothing shared with the machine's user.
-    const std::vector<std::pair<std::string, std::string>> env = {
-        {"HOME", folder.string()}, {"XDG_CONFIG_HOME", (folder / ".config").string()},
-        {"XDG_RUNTIME_DIR", folder.string()}};
+    const std::vector<std::pair<std::string, std::string>> env = {{"HOME", folder.string()},
+                                                                  {"XDG_CONFIG_HOME", (folder / ".config").string()},
+                                                                  {"XDG_RUNTIME_DIR", folder.string()}};
 
     Sample s;
     const auto spawned = Clock::now();
@@ -228,10 +229,13 @@ int main(int argc, char** argv) {
         return Median(v);
     };
     const std::size_t bare = programs.size() - 1;
-    std::printf("\nSide by side on Xvfb 1024x768x24 with trayer, default settings, taken in turns; median of %d rounds,\n"
-                "idle over %.0f s after %.0f s to settle\n\n",
-                o.rounds, o.idleSeconds, o.settleSeconds);
-    std::printf("| | start to first window mapped (CPU used by then) | resident memory | idle CPU (program + X) | wake-ups per second idle |\n");
+    std::printf(
+        "\nSide by side on Xvfb 1024x768x24 with trayer, default settings, taken in turns; median of %d rounds,\n"
+        "idle over %.0f s after %.0f s to settle\n\n",
+        o.rounds, o.idleSeconds, o.settleSeconds);
+    std::printf(
+        "| | start to first window mapped (CPU used by then) | resident memory | idle CPU (program + X) | wake-ups per "
+        "second idle |\n");
     std::printf("|---|---|---|---|---|\n");
     for (std::size_t p = 0; p < programs.size(); ++p) {
         if (samples[p].empty()) continue;

@@ -38,9 +38,9 @@ void BM_X11MagnifierTickChangingScreen(benchmark::State& state) {
         return;
     }
     const auto placement = vemto::ScaleMagnifierPlacement(vemto::CurrentOrientation);
-    const ui::Point centre = vemto::KeepPatchOnScreen(
-        {vemto::Form1->Left() + placement.source.x, vemto::Form1->Top() + placement.source.y}, vemto::MagnifierRadius,
-        ui::Screen.DesktopRect());
+    const ui::Point centre =
+        vemto::KeepPatchOnScreen({vemto::Form1->Left() + placement.source.x, vemto::Form1->Top() + placement.source.y},
+                                 vemto::MagnifierRadius, ui::Screen.DesktopRect());
     const Window root = DefaultRootWindow(display);
     XGCValues values{};
     values.subwindow_mode = IncludeInferiors;

@@ -67,8 +67,12 @@ TAboutBox::TAboutBox(ui::Bitmap picture)
     Label7.OnClick = [this] { Label7Click(); };
     Label1.OnMouseMove = [this](ui::ShiftState s, int32_t x, int32_t y) { Label1MouseMove(s, x, y); };
     Label2.OnMouseMove = [this](ui::ShiftState s, int32_t x, int32_t y) { Label2MouseMove(s, x, y); };
-    Label1.OnMouseDown = [this](ui::MouseButton b, ui::ShiftState s, int32_t x, int32_t y) { Label1MouseDown(b, s, x, y); };
-    Label2.OnMouseDown = [this](ui::MouseButton b, ui::ShiftState s, int32_t x, int32_t y) { Label2MouseDown(b, s, x, y); };
+    Label1.OnMouseDown = [this](ui::MouseButton b, ui::ShiftState s, int32_t x, int32_t y) {
+        Label1MouseDown(b, s, x, y);
+    };
+    Label2.OnMouseDown = [this](ui::MouseButton b, ui::ShiftState s, int32_t x, int32_t y) {
+        Label2MouseDown(b, s, x, y);
+    };
     Label1.OnMouseUp = [this](ui::MouseButton b, ui::ShiftState s, int32_t x, int32_t y) { Label1MouseUp(b, s, x, y); };
     Label2.OnMouseUp = [this](ui::MouseButton b, ui::ShiftState s, int32_t x, int32_t y) { Label2MouseUp(b, s, x, y); };
     Label1.OnMouseLeave = [this] { Label1MouseLeave(); };
@@ -119,8 +123,12 @@ void TAboutBox::Label2Click() {
     ui::ShellExecute(nullptr, nullptr, Label2.Caption(), nullptr, nullptr, ui::SW_SHOWNORMAL);
 }
 
-void TAboutBox::Label1MouseMove(ui::ShiftState, int32_t, int32_t) { Recolour(Label1, LinkKind::Mail, LinkEvent::MouseMove); }
-void TAboutBox::Label2MouseMove(ui::ShiftState, int32_t, int32_t) { Recolour(Label2, LinkKind::Web, LinkEvent::MouseMove); }
+void TAboutBox::Label1MouseMove(ui::ShiftState, int32_t, int32_t) {
+    Recolour(Label1, LinkKind::Mail, LinkEvent::MouseMove);
+}
+void TAboutBox::Label2MouseMove(ui::ShiftState, int32_t, int32_t) {
+    Recolour(Label2, LinkKind::Web, LinkEvent::MouseMove);
+}
 
 void TAboutBox::Label1MouseDown(ui::MouseButton, ui::ShiftState, int32_t, int32_t) {
     Recolour(Label1, LinkKind::Mail, LinkEvent::MouseDown);

@@ -61,8 +61,8 @@ uint32_t PackRgb(const JSAMPLE* pixel) {
 
 // Runs libjpeg over the bytes into picture. Every object here is trivially destructible, so the
 // error jump back to setjmp skips no destructor; picture belongs to the caller.
-bool Decompress(jpeg_decompress_struct& info, JpegErrors& errors, const unsigned char* data,
-                unsigned long size, ui::Bitmap& picture) {
+bool Decompress(jpeg_decompress_struct& info, JpegErrors& errors, const unsigned char* data, unsigned long size,
+                ui::Bitmap& picture) {
     if (setjmp(errors.escape) != 0) {
         return false;
     }

@@ -17,18 +17,12 @@ constexpr DigitGlyph kDigitGlyphs[10] = {
     {5, {"3BBA0", "A3077", "F004A", "A509B", "19A78", "91076", "4BB80"}},
 };
 
-int HexValue(char c) {
-    return c <= '9' ? c - '0' : c - 'A' + 10;
-}
+int HexValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
 
 }  // namespace
 
-const DigitGlyph& GlyphOfDigit(int digit) {
-    return kDigitGlyphs[digit];
-}
+const DigitGlyph& GlyphOfDigit(int digit) { return kDigitGlyphs[digit]; }
 
-int GlyphShade(const DigitGlyph& glyph, int column, int row) {
-    return HexValue(glyph.rows[row][column]);
-}
+int GlyphShade(const DigitGlyph& glyph, int column, int row) { return HexValue(glyph.rows[row][column]); }
 
 }  // namespace vemto

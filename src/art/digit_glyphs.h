@@ -6,8 +6,8 @@ namespace vemto {
 inline constexpr int kGlyphHeight = 7;
 
 struct DigitGlyph {
-    int width;                      // 5 for every digit but the 1, which is 3
-    const char* rows[kGlyphHeight]; // top to bottom, one hex shade level (0-F) per pixel from the left
+    int width;                       // 5 for every digit but the 1, which is 3
+    const char* rows[kGlyphHeight];  // top to bottom, one hex shade level (0-F) per pixel from the left
 };
 
 // The glyph of a decimal digit 0..9.

@@ -14,8 +14,8 @@ namespace {
 // The ramp from the yellow background (level 0) to the darkest shade (level 15): RGB (v, v, 0).
 constexpr int kShadeLevels = 16;
 constexpr int kDarkestLevel = kShadeLevels - 1;
-constexpr std::array<uint8_t, kShadeLevels> kRampValues = {
-    255, 239, 223, 207, 187, 170, 154, 138, 118, 102, 85, 69, 49, 33, 17, 0};
+constexpr std::array<uint8_t, kShadeLevels> kRampValues = {255, 239, 223, 207, 187, 170, 154, 138,
+                                                           118, 102, 85,  69,  49,  33,  17,  0};
 // The darkest shade of the vertical pictures is a hair off black; it belongs to their exact pixels.
 constexpr ui::Color kHorizontalDarkest{0, 0, 0};
 constexpr ui::Color kVerticalDarkest{4, 1, 0};
@@ -45,13 +45,12 @@ struct LabelOffsets {
 constexpr LabelOffsets kZeroLabel{1, {0, kNoDigit, kNoDigit}};
 constexpr LabelOffsets kTwoDigitLabel{2, {-4, 1, kNoDigit}};
 constexpr LabelOffsets kHundredLabel{3, {-8, -3, 3}};
-constexpr LabelOffsets kOneHundredTwentyLabel{3, {-7, -2, 4}};   // 120, 160
-constexpr LabelOffsets kOneHundredFortyLabel{3, {-7, -2, 3}};    // 140, 180
-constexpr LabelOffsets kThreeDigitLabel{3, {-7, -2, 4}};         // 200 to 980
-constexpr LabelOffsets kThreeDigitSnugLabel{3, {-7, -1, 4}};     // the second digit one pixel later
+constexpr LabelOffsets kOneHundredTwentyLabel{3, {-7, -2, 4}};  // 120, 160
+constexpr LabelOffsets kOneHundredFortyLabel{3, {-7, -2, 3}};   // 140, 180
+constexpr LabelOffsets kThreeDigitLabel{3, {-7, -2, 4}};        // 200 to 980
+constexpr LabelOffsets kThreeDigitSnugLabel{3, {-7, -1, 4}};    // the second digit one pixel later
 // Three-digit numbers whose middle glyph sits one pixel nearer the last one.
-constexpr std::array kSnugMiddleDigitNumbers = {300, 340, 400, 420, 440, 540, 560,
-                                                620, 680, 740, 780, 800, 860, 980};
+constexpr std::array kSnugMiddleDigitNumbers = {300, 340, 400, 420, 440, 540, 560, 620, 680, 740, 780, 800, 860, 980};
 
 LabelOffsets LabelOffsetsFor(int number) {
     if (number == 0) return kZeroLabel;
@@ -59,8 +58,8 @@ LabelOffsets LabelOffsetsFor(int number) {
     if (number == 100) return kHundredLabel;
     if (number == 120 || number == 160) return kOneHundredTwentyLabel;
     if (number == 140 || number == 180) return kOneHundredFortyLabel;
-    const bool snug = std::find(kSnugMiddleDigitNumbers.begin(), kSnugMiddleDigitNumbers.end(),
-                                number) != kSnugMiddleDigitNumbers.end();
+    const bool snug = std::find(kSnugMiddleDigitNumbers.begin(), kSnugMiddleDigitNumbers.end(), number) !=
+                      kSnugMiddleDigitNumbers.end();
     return snug ? kThreeDigitSnugLabel : kThreeDigitLabel;
 }
 
@@ -72,11 +71,11 @@ struct FarEndNumber {
 };
 
 struct PictureLayout {
-    bool vertical;         // graduation runs down the picture (Image3, Image4)
-    bool edgeAtFarSide;    // graduated edge is the last row (Image2) or last column (Image3)
-    int lastRuleNumber;    // numbers 0, 20, ... up to this one follow the label rule
+    bool vertical;       // graduation runs down the picture (Image3, Image4)
+    bool edgeAtFarSide;  // graduated edge is the last row (Image2) or last column (Image3)
+    int lastRuleNumber;  // numbers 0, 20, ... up to this one follow the label rule
     FarEndNumber farEnd;
-    int shiftedNumber;     // one number drawn one pixel further along than the rule
+    int shiftedNumber;  // one number drawn one pixel further along than the rule
 };
 
 constexpr int kNoShiftedNumber = -1;
@@ -96,17 +95,15 @@ public:
     explicit PicturePainter(const PictureLayout& layout)
         : layout_(layout),
           shades_(ShadesFor(layout)),
-          bitmap_(layout.vertical ? kBarDepth : kHorizontalLength,
-                  layout.vertical ? kVerticalLength : kBarDepth, shades_[0]) {}
+          bitmap_(layout.vertical ? kBarDepth : kHorizontalLength, layout.vertical ? kVerticalLength : kBarDepth,
+                  shades_[0]) {}
 
     int Length() const { return layout_.vertical ? kVerticalLength : kHorizontalLength; }
 
     void Put(int position, int depth, int level) {
         const int cross = layout_.edgeAtFarSide ? kBarDepth - 1 - depth : depth;
-        if (layout_.vertical)
-            bitmap_.Set(cross, position, ShadeRgb(level));
-        else
-            bitmap_.Set(position, cross, ShadeRgb(level));
+        if (layout_.vertical) bitmap_.Set(cross, position, ShadeRgb(level));
+        else bitmap_.Set(position, cross, ShadeRgb(level));
     }
 
     // Horizontal pictures show the glyph upright; vertical ones turn it a quarter clockwise, so its
@@ -172,8 +169,8 @@ void DrawNumbers(PicturePainter& painter, const PictureLayout& layout) {
 // The marker's five pixels, from the top (Image5, Image6) or from the left (Image7, Image8).
 constexpr int kMarkerLength = 5;
 constexpr ui::Color kMarkerGreen{0, 255, 0};
-constexpr std::array<ui::Color, kMarkerLength> kMarkerColors = {ui::clWhite, ui::clRed, kMarkerGreen,
-                                                                ui::clBlue, ui::clWhite};
+constexpr std::array<ui::Color, kMarkerLength> kMarkerColors = {ui::clWhite, ui::clRed, kMarkerGreen, ui::clBlue,
+                                                                ui::clWhite};
 constexpr int kFirstMarker = 5;
 constexpr int kFirstRowMarker = 7;
 constexpr int kLastMarker = 8;
@@ -195,10 +192,8 @@ ui::Bitmap MakeZeroMarker(int markerNumber) {
     ui::Bitmap marker(row ? kMarkerLength : 1, row ? 1 : kMarkerLength);
     for (int i = 0; i < kMarkerLength; ++i) {
         const uint32_t rgb = kMarkerColors[size_t(i)].Rgb();
-        if (row)
-            marker.Set(i, 0, rgb);
-        else
-            marker.Set(0, i, rgb);
+        if (row) marker.Set(i, 0, rgb);
+        else marker.Set(0, i, rgb);
     }
     return marker;
 }

@@ -10,9 +10,7 @@ struct Color {
     uint8_t g = 0;
     uint8_t b = 0;
     constexpr uint32_t Rgb() const { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b; }
-    static constexpr Color FromRgb(uint32_t rgb) {
-        return Color{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
-    }
+    static constexpr Color FromRgb(uint32_t rgb) { return Color{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)}; }
     friend constexpr bool operator==(const Color&, const Color&) = default;
 };
 

@@ -122,8 +122,7 @@ void Edit::UserSetText(std::string_view text) {
 
 GroupBox::GroupBox(Control* parent, std::string name) : Control(ControlKind::GroupBox, parent, std::move(name)) {}
 
-RadioGroup::RadioGroup(Control* parent, std::string name)
-    : Control(ControlKind::RadioGroup, parent, std::move(name)) {}
+RadioGroup::RadioGroup(Control* parent, std::string name) : Control(ControlKind::RadioGroup, parent, std::move(name)) {}
 
 PageControl::PageControl(Control* parent, std::string name)
     : Control(ControlKind::PageControl, parent, std::move(name)) {}

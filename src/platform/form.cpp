@@ -161,7 +161,8 @@ Control& Form::ControlAt(int32_t x, int32_t y) {
 
 Control* Form::RouteTarget(int32_t x, int32_t y, Point& local) {
     // Depth-first, topmost (last created) first, through visible containers.
-    std::function<Control*(Control&, int32_t, int32_t)> find = [&](Control& parent, int32_t px, int32_t py) -> Control* {
+    std::function<Control*(Control&, int32_t, int32_t)> find = [&](Control& parent, int32_t px,
+                                                                   int32_t py) -> Control* {
         const auto& children = parent.Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             Control& child = **it;
@@ -231,7 +232,8 @@ void Form::DispatchMouseLeave() {
 }
 
 Cursor Form::CursorShown() const {
-    if (hovered_ != nullptr && hovered_ != this && hovered_->GetCursor() != Cursor::crDefault) return hovered_->GetCursor();
+    if (hovered_ != nullptr && hovered_ != this && hovered_->GetCursor() != Cursor::crDefault)
+        return hovered_->GetCursor();
     return GetCursor();
 }
 

@@ -22,9 +22,7 @@ struct Rect {
     int32_t top = 0;
     int32_t width = 0;
     int32_t height = 0;
-    bool Contains(int32_t x, int32_t y) const {
-        return x >= left && y >= top && x < left + width && y < top + height;
-    }
+    bool Contains(int32_t x, int32_t y) const { return x >= left && y >= top && x < left + width && y < top + height; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

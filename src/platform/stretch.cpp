@@ -17,7 +17,8 @@ void EnlargeByWholeFactor(const uint32_t* src, int32_t sw, int32_t sh, uint32_t*
         uint32_t* out = firstRow;
         for (int32_t x = 0; x < sw; ++x)
             for (int32_t i = 0; i < kx; ++i) *out++ = srcRow[x];
-        for (int32_t i = 1; i < ky; ++i) std::copy(firstRow, firstRow + rowLength, firstRow + std::size_t(i) * rowLength);
+        for (int32_t i = 1; i < ky; ++i)
+            std::copy(firstRow, firstRow + rowLength, firstRow + std::size_t(i) * rowLength);
     }
 }
 }  // namespace

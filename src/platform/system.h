@@ -29,8 +29,8 @@ void SetForegroundWindow(Form& form);
 
 // Opens a document or a link with the program the system has for it. A file that does not exist
 // opens nothing; false then, or when nothing could open it.
-bool ShellExecute(Form* owner, const char* verb, const std::string& file, const char* parameters,
-                  const char* directory, ShowCommand show);
+bool ShellExecute(Form* owner, const char* verb, const std::string& file, const char* parameters, const char* directory,
+                  ShowCommand show);
 
 // One ruler per user and display: false when another copy already runs there (it has been woken, and
 // shows its windows as a left click on its tray icon would). Otherwise true, and onWake runs from the

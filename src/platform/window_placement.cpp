@@ -24,7 +24,8 @@ void WindowPlacement::Mapping(Point at, Time now) {
 
 void WindowPlacement::ForgetOld(Time now) {
     auto* const end = pending_.begin() + std::ptrdiff_t(pendingCount_);
-    auto* const fresh = std::find_if(pending_.begin(), end, [now](const Pending& p) { return now - p.asked < kAnswerTime; });
+    auto* const fresh =
+        std::find_if(pending_.begin(), end, [now](const Pending& p) { return now - p.asked < kAnswerTime; });
     std::move(fresh, end, pending_.begin());
     pendingCount_ = std::size_t(end - fresh);
 }

@@ -23,10 +23,10 @@ struct OrientationLayout {
 const OrientationLayout& LayoutFor(Orientation o) {
     static const OrientationLayout kLayouts[] = {
         {{0, 0}, 0, 0, 0},
-        {{23, 98}, 112, 0, 0},   // EdgeUp
-        {{23, 4}, 8, 0, 0},      // EdgeDown
-        {{8, 22}, 0, 0, 5},      // EdgeRight
-        {{133, 22}, 0, 112, 117} // EdgeLeft
+        {{23, 98}, 112, 0, 0},    // EdgeUp
+        {{23, 4}, 8, 0, 0},       // EdgeDown
+        {{8, 22}, 0, 0, 5},       // EdgeRight
+        {{133, 22}, 0, 112, 117}  // EdgeLeft
     };
     return kLayouts[o];
 }

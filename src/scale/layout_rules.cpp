@@ -17,11 +17,7 @@ struct Limits {
     int32_t leftInset, leftKeep, topInset, topKeep;
 };
 constexpr Limits kScaleLimits[] = {
-    {},
-    {4, 10, 23, 146},
-    {4, 10, 23, 146},
-    {4, 127, 23, 29},
-    {34, 158, 23, 29},
+    {}, {4, 10, 23, 146}, {4, 10, 23, 146}, {4, 127, 23, 29}, {34, 158, 23, 29},
 };
 
 bool SameAxis(Orientation a, Orientation b) {

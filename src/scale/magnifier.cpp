@@ -11,9 +11,9 @@ void DrawMagnifier(ui::Form& window, const MagnifierPlacement& placement) {
     ui::ScreenContext* const screen = Form1 != nullptr ? Form1->ScreenDC.get() : nullptr;
     if (screen == nullptr) return;
     const int32_t radius = MagnifierRadius;
-    const ui::Point centre = KeepPatchOnScreen(
-        ui::Point{window.Left() + placement.source.x, window.Top() + placement.source.y}, radius,
-        ui::Screen.DesktopRect());
+    const ui::Point centre =
+        KeepPatchOnScreen(ui::Point{window.Left() + placement.source.x, window.Top() + placement.source.y}, radius,
+                          ui::Screen.DesktopRect());
     ui::StretchBlt(window, placement.view.x, placement.view.y, kMagnifierViewSize, kMagnifierViewSize, screen,
                    centre.x - radius, centre.y - radius, 2 * radius, 2 * radius, ui::SRCCOPY);
 }

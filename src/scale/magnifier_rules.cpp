@@ -6,19 +6,11 @@ namespace {
 
 // Indexed by Orientation; entry 0 (none chosen yet) draws nothing and is never used.
 constexpr MagnifierPlacement kScalePlacements[] = {
-    {},
-    {{6, 20}, {3, 40}},
-    {{6, 149}, {3, 23}},
-    {{130, 23}, {23, 3}},
-    {{31, 23}, {70, 3}},
+    {}, {{6, 20}, {3, 40}}, {{6, 149}, {3, 23}}, {{130, 23}, {23, 3}}, {{31, 23}, {70, 3}},
 };
 
 constexpr MagnifierPlacement kSliderPlacements[] = {
-    {},
-    {{6, 30}, {3, 50}},
-    {{6, 149}, {3, 23}},
-    {{130, 23}, {23, 3}},
-    {{11, 23}, {50, 3}},
+    {}, {{6, 30}, {3, 50}}, {{6, 149}, {3, 23}}, {{130, 23}, {23, 3}}, {{11, 23}, {50, 3}},
 };
 
 // Keeps c within [start + radius, start + extent - radius]; the lower bound is tested first.

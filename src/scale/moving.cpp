@@ -102,8 +102,14 @@ void MoveByArrow(ui::Word key, ui::ShiftState shift) {
     int32_t sign = 0;
     bool alongX = false;
     switch (key) {
-        case ui::VK_LEFT: sign = -1; alongX = true; break;
-        case ui::VK_RIGHT: sign = 1; alongX = true; break;
+        case ui::VK_LEFT:
+            sign = -1;
+            alongX = true;
+            break;
+        case ui::VK_RIGHT:
+            sign = 1;
+            alongX = true;
+            break;
         case ui::VK_UP: sign = -1; break;
         case ui::VK_DOWN: sign = 1; break;
         default: return;

@@ -15,8 +15,8 @@ namespace vemto {
 
 namespace {
 void OpenHelpPage(bool troubleshooting) {
-    const std::string page = FindHelpPage(ui::Files(), ui::WorkingFolder(), ProgramDirectory(ui::ExecutablePath()),
-                                          troubleshooting);
+    const std::string page =
+        FindHelpPage(ui::Files(), ui::WorkingFolder(), ProgramDirectory(ui::ExecutablePath()), troubleshooting);
     ui::ShellExecute(nullptr, nullptr, page, nullptr, nullptr, ui::SW_SHOWNORMAL);
 }
 }  // namespace

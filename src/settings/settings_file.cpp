@@ -146,7 +146,9 @@ std::string StoredSettingText(std::string_view value) {
     return std::to_string(parsed.value);
 }
 
-std::string SettingsFilePath(std::string_view executablePath) { return SettingsFileIn(ProgramDirectory(executablePath)); }
+std::string SettingsFilePath(std::string_view executablePath) {
+    return SettingsFileIn(ProgramDirectory(executablePath));
+}
 
 std::string FormatSettingsFile(const SettingsRecord& record) {
     std::string text;
@@ -159,8 +161,7 @@ std::string FormatSettingsFile(const SettingsRecord& record) {
     return text;
 }
 
-SettingsFile::SettingsFile(ui::FileSystem& files, std::string path,
-                           std::function<void(const std::string&)> showMessage)
+SettingsFile::SettingsFile(ui::FileSystem& files, std::string path, std::function<void(const std::string&)> showMessage)
     : files_(files), path_(std::move(path)), showMessage_(std::move(showMessage)) {}
 
 int64_t SettingsFile::SettingsFileSize() { return files_.EntrySize(path_); }

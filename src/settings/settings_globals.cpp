@@ -11,9 +11,7 @@
 namespace vemto {
 namespace {
 
-void ShowInformation(const std::string& text) {
-    ui::MessageDlg(text, ui::MsgDlgType::mtInformation, ui::mbOK, 0);
-}
+void ShowInformation(const std::string& text) { ui::MessageDlg(text, ui::MsgDlgType::mtInformation, ui::mbOK, 0); }
 
 SettingsFile ProgramSettingsFile() { return SettingsFile(ui::Files(), Program.SettingsFileOfThisRun, ShowInformation); }
 

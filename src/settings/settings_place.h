@@ -19,12 +19,12 @@
 namespace vemto {
 
 struct SettingsPlaceFacts {
-    bool besideExists = false;          // "Vemto.opt" beside the executable
-    bool besideWritable = false;        // ... and it can be written
+    bool besideExists = false;           // "Vemto.opt" beside the executable
+    bool besideWritable = false;         // ... and it can be written
     bool programFolderWritable = false;  // the executable's folder takes a new file
-    bool userFolderKnown = false;       // the system names a per-user settings folder
-    bool userFileExists = false;        // "Vemto.opt" in it
-    bool userFolderWritable = false;    // it exists (or could be made) and takes a new file
+    bool userFolderKnown = false;        // the system names a per-user settings folder
+    bool userFileExists = false;         // "Vemto.opt" in it
+    bool userFolderWritable = false;     // it exists (or could be made) and takes a new file
 };
 
 enum class SettingsPlace { BesideExecutable, UserFolder };

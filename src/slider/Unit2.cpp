@@ -19,7 +19,8 @@ constexpr int32_t kVerticalReadingFontHeight = 11;
 constexpr int32_t kSignFontHeight = 13;
 }  // namespace
 
-TForm2::TForm2() : ui::Form("Form2"), Label1(this, "Label1"), Label2(this, "Label2"), Label3(this, "Label3"), Timer1(this) {
+TForm2::TForm2()
+    : ui::Form("Form2"), Label1(this, "Label1"), Label2(this, "Label2"), Label3(this, "Label3"), Timer1(this) {
     SetCaption("Движок");
     SetColor(ui::clMoneyGreen);
     SetCursor(ui::Cursor::crHandPoint);

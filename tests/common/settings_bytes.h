@@ -10,20 +10,20 @@
 namespace vemto_tests {
 
 struct SettingsValues {
-    std::string restore = "0";      // S11
-    std::string fullLength = "0";   // S12
-    std::string sliderBound = "0";  // S13
-    std::string fastStep = "5";     // S14
-    std::string units = "0";        // S21
-    std::string calibration = "28"; // S22
-    std::string zeroLine = "0";     // S31
-    std::string sliderColor = "0";  // S32
+    std::string restore = "0";       // S11
+    std::string fullLength = "0";    // S12
+    std::string sliderBound = "0";   // S13
+    std::string fastStep = "5";      // S14
+    std::string units = "0";         // S21
+    std::string calibration = "28";  // S22
+    std::string zeroLine = "0";      // S31
+    std::string sliderColor = "0";   // S32
     // The three-character keys written before ")"; the program reads values by line position only.
     std::array<std::string, 8> keys = {"S11", "S12", "S13", "S14", "S21", "S22", "S31", "S32"};
 
     std::string Bytes() const {
-        const std::array<const std::string*, 8> values = {&restore, &fullLength, &sliderBound, &fastStep,
-                                                          &units,   &calibration, &zeroLine,   &sliderColor};
+        const std::array<const std::string*, 8> values = {&restore, &fullLength,  &sliderBound, &fastStep,
+                                                          &units,   &calibration, &zeroLine,    &sliderColor};
         std::string out;
         for (std::size_t i = 0; i < values.size(); ++i) out += keys[i] + ")" + *values[i] + "\r\n";
         return out;

@@ -20,7 +20,7 @@ namespace e2e::dialog {
 
 // Client coordinates in the dialog's 354 x 264 client area.
 struct Spot {
-  int x = 0, y = 0;
+    int x = 0, y = 0;
 };
 
 // The pages' controls lie inside the page control, whose pages start 4 right of and 27 below the
@@ -28,19 +28,19 @@ struct Spot {
 // panel's middle.
 constexpr Spot OnPage(int x, int y) { return {4 + x, 27 + y}; }
 
-inline constexpr Spot kRestoreBox = OnPage(16 + 6, 8 + 24 + 8);        // CheckBox1
-inline constexpr Spot kFullLengthBox = OnPage(16 + 6, 8 + 56 + 8);     // CheckBox2
-inline constexpr Spot kBoundBox = OnPage(16 + 6, 8 + 88 + 8);          // CheckBox3
-inline constexpr Spot kFastStepField = OnPage(184 + 12, 128 + 17 + 10);  // Edit2
-inline constexpr Spot kPixels = OnPage(16 + 6, 32 + 8);                // RadioButton1
-inline constexpr Spot kCentimetres = OnPage(184 + 6, 32 + 8);          // RadioButton2
+inline constexpr Spot kRestoreBox = OnPage(16 + 6, 8 + 24 + 8);            // CheckBox1
+inline constexpr Spot kFullLengthBox = OnPage(16 + 6, 8 + 56 + 8);         // CheckBox2
+inline constexpr Spot kBoundBox = OnPage(16 + 6, 8 + 88 + 8);              // CheckBox3
+inline constexpr Spot kFastStepField = OnPage(184 + 12, 128 + 17 + 10);    // Edit2
+inline constexpr Spot kPixels = OnPage(16 + 6, 32 + 8);                    // RadioButton1
+inline constexpr Spot kCentimetres = OnPage(184 + 6, 32 + 8);              // RadioButton2
 inline constexpr Spot kCalibrationField = OnPage(168 + 20, 72 + 16 + 10);  // Edit1
-inline constexpr Spot kBlackLine = OnPage(16 + 6, 8 + 24 + 8);         // RadioButton3
-inline constexpr Spot kContrastLine = OnPage(184 + 6, 8 + 24 + 8);     // RadioButton4
-inline constexpr Spot kGreenPanel = OnPage(152 + 12, 72 + 48 + 12);    // Panel2
-inline constexpr Spot kBluePanel = OnPage(192 + 12, 72 + 48 + 12);     // Panel3
-inline constexpr Spot kWhitePanel = OnPage(232 + 12, 72 + 48 + 12);    // Panel4
-inline constexpr Spot kBlackPanel = OnPage(272 + 12, 72 + 48 + 12);    // Panel5
+inline constexpr Spot kBlackLine = OnPage(16 + 6, 8 + 24 + 8);             // RadioButton3
+inline constexpr Spot kContrastLine = OnPage(184 + 6, 8 + 24 + 8);         // RadioButton4
+inline constexpr Spot kGreenPanel = OnPage(152 + 12, 72 + 48 + 12);        // Panel2
+inline constexpr Spot kBluePanel = OnPage(192 + 12, 72 + 48 + 12);         // Panel3
+inline constexpr Spot kWhitePanel = OnPage(232 + 12, 72 + 48 + 12);        // Panel4
+inline constexpr Spot kBlackPanel = OnPage(272 + 12, 72 + 48 + 12);        // Panel5
 inline constexpr Spot kDefaultsButton{8 + 40, 232 + 12};
 inline constexpr Spot kOkButton{112 + 37, 232 + 12};
 inline constexpr Spot kCancelButton{192 + 37, 232 + 12};
@@ -51,22 +51,22 @@ inline constexpr Spot kQtTabs[3] = {{36, 12}, {110, 12}, {192, 12}};
 inline constexpr Spot kWineTabs[3] = {{35, 10}, {104, 10}, {184, 10}};
 
 enum class Action {
-  Click,  // a click at `at`
-  Type,   // a click into the field at `at`, its text cleared with the keys, then `text` typed
-  Page,   // a click on the tab of page `page` (0, 1, 2)
-  Open,   // "Настройка..." from a menu
+    Click,  // a click at `at`
+    Type,   // a click into the field at `at`, its text cleared with the keys, then `text` typed
+    Page,   // a click on the tab of page `page` (0, 1, 2)
+    Open,   // "Настройка..." from a menu
 };
 
 struct Step {
-  const char* what;
-  Action action;
-  Spot at{};
-  int page = 0;
-  const char* text = "";
-  // The whole settings file once this step is done, when the step saves.
-  const char* saved = nullptr;
-  // Whether the dialog is to be on the screen after this step.
-  bool dialogShown = true;
+    const char* what;
+    Action action;
+    Spot at{};
+    int page = 0;
+    const char* text = "";
+    // The whole settings file once this step is done, when the step saves.
+    const char* saved = nullptr;
+    // Whether the dialog is to be on the screen after this step.
+    bool dialogShown = true;
 };
 
 // Settings file bytes from the eight values in file order.
@@ -78,18 +78,18 @@ const std::vector<Step>& Walk();
 
 // What a build offers the walk: where its dialog is, where its page tabs are, and how it is opened.
 class DialogUser {
- public:
-  virtual ~DialogUser() = default;
-  virtual XServer& X() = 0;
-  // Opens the dialog from a menu; false when it did not appear.
-  virtual bool Open() = 0;
-  // Whether the dialog is on the screen.
-  virtual bool Shown() = 0;
-  // The root position of the dialog's client area.
-  virtual Spot ClientOrigin() = 0;
-  // Client position of page `page`'s tab (the tabs' widths come from each system's font).
-  virtual Spot Tab(int page) = 0;
-  virtual std::optional<std::string> SavedFile() = 0;
+public:
+    virtual ~DialogUser() = default;
+    virtual XServer& X() = 0;
+    // Opens the dialog from a menu; false when it did not appear.
+    virtual bool Open() = 0;
+    // Whether the dialog is on the screen.
+    virtual bool Shown() = 0;
+    // The root position of the dialog's client area.
+    virtual Spot ClientOrigin() = 0;
+    // Client position of page `page`'s tab (the tabs' widths come from each system's font).
+    virtual Spot Tab(int page) = 0;
+    virtual std::optional<std::string> SavedFile() = 0;
 };
 
 // Waits until a window that was not viewable before `open` is viewable (a menu, say).
@@ -97,19 +97,19 @@ bool OpensAWindow(XServer& x, const std::function<void()>& open, Duration timeou
 
 // The Qt build's dialog, opened from the tray menu.
 class QtDialogUser final : public DialogUser {
- public:
-  QtDialogUser(XServer& x, Program& program) : x_(x), program_(program) {}
-  XServer& X() override { return x_; }
-  bool Open() override;
-  bool Shown() override;
-  Spot ClientOrigin() override;
-  Spot Tab(int page) override { return kQtTabs[page]; }
-  std::optional<std::string> SavedFile() override { return program_.ReadSettings(); }
+public:
+    QtDialogUser(XServer& x, Program& program) : x_(x), program_(program) {}
+    XServer& X() override { return x_; }
+    bool Open() override;
+    bool Shown() override;
+    Spot ClientOrigin() override;
+    Spot Tab(int page) override { return kQtTabs[page]; }
+    std::optional<std::string> SavedFile() override { return program_.ReadSettings(); }
 
- private:
-  XServer& x_;
-  Program& program_;
-  XWindow dialog_ = kNoWindow;
+private:
+    XServer& x_;
+    Program& program_;
+    XWindow dialog_ = kNoWindow;
 };
 
 // Walks every step, checking the saved file and the dialog's visibility after each.

@@ -12,12 +12,12 @@ namespace {
 class DialogWalkE2e : public E2eTest {};
 
 TEST_F(DialogWalkE2e, EveryControlSavesWhatTheRulesSay) {
-  StartVemto(StartWith(Settings{}));
-  Windows w(*x);
-  ASSERT_TRUE(w.Find());
-  ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
-  dialog::QtDialogUser user(*x, *vemto);
-  dialog::WalkTheDialog(user);
+    StartVemto(StartWith(Settings{}));
+    Windows w(*x);
+    ASSERT_TRUE(w.Find());
+    ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
+    dialog::QtDialogUser user(*x, *vemto);
+    dialog::WalkTheDialog(user);
 }
 
 }  // namespace

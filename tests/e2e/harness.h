@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -41,7 +42,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -77,18 +77,18 @@ inline constexpr int kClientOffsetY = 23;
 bool WaitUntil(const std::function<bool()>& condition, Duration timeout = kDefaultTimeout);
 
 struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 void PrintTo(const Rgb& c, std::ostream* os);  // for GoogleTest messages: "#rrggbb"
 inline constexpr Rgb RgbOf(std::uint32_t rrggbb) {
-  return {std::uint8_t(rrggbb >> 16), std::uint8_t(rrggbb >> 8), std::uint8_t(rrggbb)};
+    return {std::uint8_t(rrggbb >> 16), std::uint8_t(rrggbb >> 8), std::uint8_t(rrggbb)};
 }
 
 struct Rect {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
-  friend bool operator==(const Rect&, const Rect&) = default;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 void PrintTo(const Rect& r, std::ostream* os);  // "WxH+X+Y"
 
@@ -101,54 +101,54 @@ inline int ProgramTop(const Geometry& g) { return g.y - kClientOffsetY; }
 // A picture read from the screen, in plain RGB. (0, 0) is the captured rectangle's top-left corner;
 // `origin` says where that corner was on the screen.
 class Image {
- public:
-  Image() = default;
-  Image(int width, int height, int originX = 0, int originY = 0);
-  int width() const { return width_; }
-  int height() const { return height_; }
-  int originX() const { return originX_; }
-  int originY() const { return originY_; }
-  Rgb At(int x, int y) const;                  // image coordinates; throws std::out_of_range outside
-  Rgb AtRoot(int rootX, int rootY) const;      // screen coordinates
-  void Set(int x, int y, Rgb c);
-  Image Crop(const Rect& r) const;             // image coordinates; origin follows
-  int Count(Rgb c) const;                      // how many pixels have exactly this colour
-  bool operator==(const Image& o) const { return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_; }
-  // Writes a PNG (no external tools), for looking at what a failing test saw.
-  void SavePng(const std::filesystem::path& path) const;
+public:
+    Image() = default;
+    Image(int width, int height, int originX = 0, int originY = 0);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int originX() const { return originX_; }
+    int originY() const { return originY_; }
+    Rgb At(int x, int y) const;              // image coordinates; throws std::out_of_range outside
+    Rgb AtRoot(int rootX, int rootY) const;  // screen coordinates
+    void Set(int x, int y, Rgb c);
+    Image Crop(const Rect& r) const;  // image coordinates; origin follows
+    int Count(Rgb c) const;           // how many pixels have exactly this colour
+    bool operator==(const Image& o) const { return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_; }
+    // Writes a PNG (no external tools), for looking at what a failing test saw.
+    void SavePng(const std::filesystem::path& path) const;
 
- private:
-  int width_ = 0, height_ = 0, originX_ = 0, originY_ = 0;
-  std::vector<Rgb> pixels_;
+private:
+    int width_ = 0, height_ = 0, originX_ = 0, originY_ = 0;
+    std::vector<Rgb> pixels_;
 };
 
 // A child process with its stdout/stderr sent to files (or /dev/null); killed and reaped on destruction.
 class Process {
- public:
-  struct Command {
-    std::vector<std::string> argv;
-    std::vector<std::string> env;            // full environment, "NAME=value"
-    std::filesystem::path cwd;               // empty: inherit
-    std::filesystem::path stdoutPath;        // empty: /dev/null
-    std::filesystem::path stderrPath;        // empty: /dev/null
-    std::vector<std::pair<int, int>> passFds;  // (our fd, fd number in the child)
-  };
-  explicit Process(const Command& command);        // throws std::runtime_error if it cannot be started
-  ~Process();
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
+public:
+    struct Command {
+        std::vector<std::string> argv;
+        std::vector<std::string> env;              // full environment, "NAME=value"
+        std::filesystem::path cwd;                 // empty: inherit
+        std::filesystem::path stdoutPath;          // empty: /dev/null
+        std::filesystem::path stderrPath;          // empty: /dev/null
+        std::vector<std::pair<int, int>> passFds;  // (our fd, fd number in the child)
+    };
+    explicit Process(const Command& command);  // throws std::runtime_error if it cannot be started
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
 
-  pid_t pid() const { return pid_; }
-  bool Running();                            // false once it has exited (and is reaped)
-  // Waits for it to exit; the wait status as from waitpid, or nullopt on timeout.
-  std::optional<int> Wait(Duration timeout);
-  std::optional<int> status() const { return status_; }
-  // SIGTERM, a bounded wait, then SIGKILL. Safe to call more than once.
-  void Stop(Duration grace = 2000ms);
+    pid_t pid() const { return pid_; }
+    bool Running();  // false once it has exited (and is reaped)
+    // Waits for it to exit; the wait status as from waitpid, or nullopt on timeout.
+    std::optional<int> Wait(Duration timeout);
+    std::optional<int> status() const { return status_; }
+    // SIGTERM, a bounded wait, then SIGKILL. Safe to call more than once.
+    void Stop(Duration grace = 2000ms);
 
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
 };
 
 // The current environment as "NAME=value" strings, with `set` entries replacing or adding and
@@ -172,264 +172,264 @@ void PrintTo(WindowManager wm, std::ostream* os);
 // One private X server (Xvfb) with an optional tray host and window manager, and the test's
 // connection to it.
 class XServer {
- public:
-  struct Options {
-    int width = 1024;
-    int height = 768;
-    bool tray = true;   // start `trayer` and wait until it owns the system tray selection
-    WindowManager windowManager = WindowManager::kNone;  // started after the tray host
-    // Extensions the server leaves out ("MIT-SHM", "DAMAGE"), as servers without them do.
-    std::vector<std::string> withoutExtensions{};
-  };
-  XServer();
-  explicit XServer(const Options& options);
-  ~XServer();
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
+public:
+    struct Options {
+        int width = 1024;
+        int height = 768;
+        bool tray = true;  // start `trayer` and wait until it owns the system tray selection
+        WindowManager windowManager = WindowManager::kNone;  // started after the tray host
+        // Extensions the server leaves out ("MIT-SHM", "DAMAGE"), as servers without them do.
+        std::vector<std::string> withoutExtensions{};
+    };
+    XServer();
+    explicit XServer(const Options& options);
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
 
-  Display* display() const { return dpy_; }
-  const std::string& name() const { return name_; }  // ":N"
-  int screenWidth() const;
-  int screenHeight() const;
-  XWindow root() const;
-  std::filesystem::path logFolder() const { return logDir_; }  // xvfb.log, trayer.log, wm.log
-  WindowManager windowManager() const { return windowManager_; }
+    Display* display() const { return dpy_; }
+    const std::string& name() const { return name_; }  // ":N"
+    int screenWidth() const;
+    int screenHeight() const;
+    XWindow root() const;
+    std::filesystem::path logFolder() const { return logDir_; }  // xvfb.log, trayer.log, wm.log
+    WindowManager windowManager() const { return windowManager_; }
 
-  // --- Finding windows -----------------------------------------------------------------------
-  // Every window under the root, depth first, parents before children.
-  std::vector<XWindow> AllWindows();
-  // The first window whose STRING property `property` equals `value`; kNoWindow when there is none.
-  XWindow FindByProperty(const std::string& property, const std::string& value);
-  XWindow FindForm(const std::string& form) { return FindByProperty("_VEMTO_FORM", form); }
-  // Waits until the form's window exists (mapped or not); kNoWindow on timeout.
-  XWindow WaitForForm(const std::string& form, Duration timeout = kDefaultTimeout);
-  // Waits until the form's window exists and is viewable; kNoWindow on timeout.
-  XWindow WaitForMappedForm(const std::string& form, Duration timeout = kDefaultTimeout);
-  // A window's title: _NET_WM_NAME if set, else WM_NAME, as UTF-8.
-  std::string Title(XWindow w);
-  // The first window whose title is `title` (UTF-8); kNoWindow when there is none.
-  XWindow FindByTitle(const std::string& title);
-  // Waits until a window with this title exists and is viewable; kNoWindow on timeout.
-  XWindow WaitForTitle(const std::string& title, Duration timeout = kDefaultTimeout);
-  // A STRING/UTF8_STRING property's bytes, or nullopt when the window lacks it.
-  std::optional<std::string> StringProperty(XWindow w, const std::string& property);
-  bool Exists(XWindow w);
+    // --- Finding windows -----------------------------------------------------------------------
+    // Every window under the root, depth first, parents before children.
+    std::vector<XWindow> AllWindows();
+    // The first window whose STRING property `property` equals `value`; kNoWindow when there is none.
+    XWindow FindByProperty(const std::string& property, const std::string& value);
+    XWindow FindForm(const std::string& form) { return FindByProperty("_VEMTO_FORM", form); }
+    // Waits until the form's window exists (mapped or not); kNoWindow on timeout.
+    XWindow WaitForForm(const std::string& form, Duration timeout = kDefaultTimeout);
+    // Waits until the form's window exists and is viewable; kNoWindow on timeout.
+    XWindow WaitForMappedForm(const std::string& form, Duration timeout = kDefaultTimeout);
+    // A window's title: _NET_WM_NAME if set, else WM_NAME, as UTF-8.
+    std::string Title(XWindow w);
+    // The first window whose title is `title` (UTF-8); kNoWindow when there is none.
+    XWindow FindByTitle(const std::string& title);
+    // Waits until a window with this title exists and is viewable; kNoWindow on timeout.
+    XWindow WaitForTitle(const std::string& title, Duration timeout = kDefaultTimeout);
+    // A STRING/UTF8_STRING property's bytes, or nullopt when the window lacks it.
+    std::optional<std::string> StringProperty(XWindow w, const std::string& property);
+    bool Exists(XWindow w);
 
-  // --- Reading back --------------------------------------------------------------------------
-  bool Viewable(XWindow w);   // mapped, and all its ancestors too
-  bool Mapped(XWindow w);     // mapped itself (an ancestor may still hide it)
-  Geometry GeometryOf(XWindow w);  // root coordinates; throws if the window is gone
-  // The bounding shape in window coordinates; an unshaped window gives its one full rectangle.
-  std::vector<Rect> ShapeRects(XWindow w);
-  bool IsShaped(XWindow w);
-  // Whether the pixel at window coordinates (x, y) belongs to the window's bounding shape.
-  bool InShape(XWindow w, int x, int y);
-  // A screenshot of the root window or a rectangle of it (clipped to the screen).
-  Image Screenshot();
-  Image Screenshot(const Rect& rootRect);
-  // What the screen shows over a window's rectangle (other windows on top included).
-  Image ScreenshotOf(XWindow w) { return Screenshot(GeometryOf(w)); }
-  // A rectangle of the screen once it has stopped changing: two looks in a row agree (a window that
-  // paints, or fills itself, just after it maps).
-  Image SettledScreenshot(const Rect& rootRect);
-  std::pair<int, int> PointerPosition();
+    // --- Reading back --------------------------------------------------------------------------
+    bool Viewable(XWindow w);        // mapped, and all its ancestors too
+    bool Mapped(XWindow w);          // mapped itself (an ancestor may still hide it)
+    Geometry GeometryOf(XWindow w);  // root coordinates; throws if the window is gone
+    // The bounding shape in window coordinates; an unshaped window gives its one full rectangle.
+    std::vector<Rect> ShapeRects(XWindow w);
+    bool IsShaped(XWindow w);
+    // Whether the pixel at window coordinates (x, y) belongs to the window's bounding shape.
+    bool InShape(XWindow w, int x, int y);
+    // A screenshot of the root window or a rectangle of it (clipped to the screen).
+    Image Screenshot();
+    Image Screenshot(const Rect& rootRect);
+    // What the screen shows over a window's rectangle (other windows on top included).
+    Image ScreenshotOf(XWindow w) { return Screenshot(GeometryOf(w)); }
+    // A rectangle of the screen once it has stopped changing: two looks in a row agree (a window that
+    // paints, or fills itself, just after it maps).
+    Image SettledScreenshot(const Rect& rootRect);
+    std::pair<int, int> PointerPosition();
 
-  // --- Window-manager state ---------------------------------------------------------------------
-  // The names of the atoms in an ATOM-list property (_NET_WM_STATE, _NET_WM_WINDOW_TYPE...), in order;
-  // empty when the window lacks it.
-  std::vector<std::string> AtomNames(XWindow w, const std::string& property);
-  // A CARDINAL (or WINDOW) list property's values (_NET_FRAME_EXTENTS, _NET_WM_DESKTOP...); nullopt
-  // when the window lacks it.
-  std::optional<std::vector<long>> Cardinals(XWindow w, const std::string& property);
-  std::vector<std::string> NetWmState(XWindow w) { return AtomNames(w, "_NET_WM_STATE"); }
-  bool HasNetWmState(XWindow w, const std::string& state);  // e.g. "_NET_WM_STATE_SKIP_TASKBAR"
-  // The root's _NET_ACTIVE_WINDOW; kNoWindow when unset or none (always so without a manager).
-  XWindow ActiveWindow();
-  // The X input focus window (XGetInputFocus); kNoWindow for None and PointerRoot.
-  XWindow FocusWindow();
-  // Whether the input focus is on `w` or on a window inside it.
-  bool HasInputFocus(XWindow w);
-  // The root's child that holds `w`: its frame under a reparenting manager, `w` itself without one;
-  // kNoWindow when `w` is gone.
-  XWindow TopLevelOf(XWindow w);
-  // The root's children, bottom to top (frames, override-redirect windows, unmanaged clients).
-  std::vector<XWindow> StackingOrder();
-  // Whether `a` (its top-level, see TopLevelOf) lies above `b` in the stacking order.
-  bool IsAbove(XWindow a, XWindow b);
-  // Activates a window as a user switching to it does: under a manager a _NET_ACTIVE_WINDOW request
-  // from a pager (which managers obey), without one a raise and XSetInputFocus.
-  void Activate(XWindow w);
+    // --- Window-manager state ---------------------------------------------------------------------
+    // The names of the atoms in an ATOM-list property (_NET_WM_STATE, _NET_WM_WINDOW_TYPE...), in order;
+    // empty when the window lacks it.
+    std::vector<std::string> AtomNames(XWindow w, const std::string& property);
+    // A CARDINAL (or WINDOW) list property's values (_NET_FRAME_EXTENTS, _NET_WM_DESKTOP...); nullopt
+    // when the window lacks it.
+    std::optional<std::vector<long>> Cardinals(XWindow w, const std::string& property);
+    std::vector<std::string> NetWmState(XWindow w) { return AtomNames(w, "_NET_WM_STATE"); }
+    bool HasNetWmState(XWindow w, const std::string& state);  // e.g. "_NET_WM_STATE_SKIP_TASKBAR"
+    // The root's _NET_ACTIVE_WINDOW; kNoWindow when unset or none (always so without a manager).
+    XWindow ActiveWindow();
+    // The X input focus window (XGetInputFocus); kNoWindow for None and PointerRoot.
+    XWindow FocusWindow();
+    // Whether the input focus is on `w` or on a window inside it.
+    bool HasInputFocus(XWindow w);
+    // The root's child that holds `w`: its frame under a reparenting manager, `w` itself without one;
+    // kNoWindow when `w` is gone.
+    XWindow TopLevelOf(XWindow w);
+    // The root's children, bottom to top (frames, override-redirect windows, unmanaged clients).
+    std::vector<XWindow> StackingOrder();
+    // Whether `a` (its top-level, see TopLevelOf) lies above `b` in the stacking order.
+    bool IsAbove(XWindow a, XWindow b);
+    // Activates a window as a user switching to it does: under a manager a _NET_ACTIVE_WINDOW request
+    // from a pager (which managers obey), without one a raise and XSetInputFocus.
+    void Activate(XWindow w);
 
-  // --- Driving -------------------------------------------------------------------------------
-  void MoveMouse(int rootX, int rootY);
-  // A press never turns into the second half of a double click by accident: if the last press of
-  // the same button was near the same spot less than kDoubleClickGuard ago, Press first waits that
-  // out. (Qt's interval is 400 ms, its distance 5 px.) Only DoubleClick makes double clicks.
-  void Press(unsigned button = 1);
-  void Release(unsigned button = 1);
-  void Click(int rootX, int rootY, unsigned button = 1);
-  void DoubleClick(int rootX, int rootY, unsigned button = 1);
-  // Presses at `from`, moves to `to` in `steps` motion events, releases. Programs that follow the
-  // cursor on a timer may want Press/MoveMouse/WaitUntil/Release instead.
-  void Drag(int fromX, int fromY, int toX, int toY, unsigned button = 1, int steps = 8);
-  // Presses and releases the key that produces `keysym`, holding `mods`. A keysym that needs Shift
-  // gets it; a keypad keysym (XK_KP_8) turns Num Lock on first; a keysym with no key (Cyrillic, say)
-  // is bound to a spare keycode first.
-  void Key(unsigned long keysym, Modifier mods = kNone);
-  void KeyDown(unsigned long keysym);
-  void KeyUp(unsigned long keysym);
-  // Types printable ASCII and '\n' (Return).
-  void Type(const std::string& text);
-  // Locks or unlocks Num Lock through XKB (no key toggling around each key, unlike xdotool).
-  void SetNumLock(bool on);
-  bool NumLock();
-  // Sends the keypad digit's key with Num Lock on.
-  void KeypadDigit(int digit) { Key(0xffb0 /* XK_KP_0 */ + digit); }
-  // Gives a window the keyboard focus (what clicking it does under a window manager).
-  void Focus(XWindow w);
-  // Finds the window titled `title` (a message box, say), focuses it and presses Return.
-  bool PressReturnOn(const std::string& title, Duration timeout = kDefaultTimeout);
+    // --- Driving -------------------------------------------------------------------------------
+    void MoveMouse(int rootX, int rootY);
+    // A press never turns into the second half of a double click by accident: if the last press of
+    // the same button was near the same spot less than kDoubleClickGuard ago, Press first waits that
+    // out. (Qt's interval is 400 ms, its distance 5 px.) Only DoubleClick makes double clicks.
+    void Press(unsigned button = 1);
+    void Release(unsigned button = 1);
+    void Click(int rootX, int rootY, unsigned button = 1);
+    void DoubleClick(int rootX, int rootY, unsigned button = 1);
+    // Presses at `from`, moves to `to` in `steps` motion events, releases. Programs that follow the
+    // cursor on a timer may want Press/MoveMouse/WaitUntil/Release instead.
+    void Drag(int fromX, int fromY, int toX, int toY, unsigned button = 1, int steps = 8);
+    // Presses and releases the key that produces `keysym`, holding `mods`. A keysym that needs Shift
+    // gets it; a keypad keysym (XK_KP_8) turns Num Lock on first; a keysym with no key (Cyrillic, say)
+    // is bound to a spare keycode first.
+    void Key(unsigned long keysym, Modifier mods = kNone);
+    void KeyDown(unsigned long keysym);
+    void KeyUp(unsigned long keysym);
+    // Types printable ASCII and '\n' (Return).
+    void Type(const std::string& text);
+    // Locks or unlocks Num Lock through XKB (no key toggling around each key, unlike xdotool).
+    void SetNumLock(bool on);
+    bool NumLock();
+    // Sends the keypad digit's key with Num Lock on.
+    void KeypadDigit(int digit) { Key(0xffb0 /* XK_KP_0 */ + digit); }
+    // Gives a window the keyboard focus (what clicking it does under a window manager).
+    void Focus(XWindow w);
+    // Finds the window titled `title` (a message box, say), focuses it and presses Return.
+    bool PressReturnOn(const std::string& title, Duration timeout = kDefaultTimeout);
 
-  // --- The tray ------------------------------------------------------------------------------
-  // trayer's panel: the top-level window of class "trayer" with the tray docked in it; kNoWindow without a tray.
-  XWindow TrayPanel();
-  // The icons docked in the tray: windows under the panel that carry _XEMBED_INFO.
-  std::vector<XWindow> TrayIcons();
-  XWindow WaitForTrayIcon(Duration timeout = kDefaultTimeout);
-  void ClickTrayIcon(unsigned button = 1);
-  void DoubleClickTrayIcon(unsigned button = 1);
+    // --- The tray ------------------------------------------------------------------------------
+    // trayer's panel: the top-level window of class "trayer" with the tray docked in it; kNoWindow without a tray.
+    XWindow TrayPanel();
+    // The icons docked in the tray: windows under the panel that carry _XEMBED_INFO.
+    std::vector<XWindow> TrayIcons();
+    XWindow WaitForTrayIcon(Duration timeout = kDefaultTimeout);
+    void ClickTrayIcon(unsigned button = 1);
+    void DoubleClickTrayIcon(unsigned button = 1);
 
-  // XSync without discarding events.
-  void Sync();
+    // XSync without discarding events.
+    void Sync();
 
- private:
-  unsigned KeycodeFor(unsigned long keysym, bool* needsShift);
-  void KeyEvent(unsigned keycode, bool press);
-  void StartTray(Duration timeout);
-  void StartWindowManager(WindowManager wm, Duration timeout);
+private:
+    unsigned KeycodeFor(unsigned long keysym, bool* needsShift);
+    void KeyEvent(unsigned keycode, bool press);
+    void StartTray(Duration timeout);
+    void StartWindowManager(WindowManager wm, Duration timeout);
 
-  std::filesystem::path logDir_;
-  std::unique_ptr<Process> xvfb_;
-  std::unique_ptr<Process> trayer_;
-  std::unique_ptr<Process> sessionBus_;  // the window manager's private D-Bus (xfwm4 only)
-  std::unique_ptr<Process> wmProcess_;
-  WindowManager windowManager_ = WindowManager::kNone;
-  Display* dpy_ = nullptr;
-  std::string name_;
-  struct SpareKey {
-    unsigned long keysym;
-    unsigned keycode;
-    bool shifted;
-  };
-  std::vector<SpareKey> spareKeys_;  // keysyms we bound to keycodes that had none
-  struct LastPress {
-    unsigned button = 0;
-    int x = 0, y = 0;
-    std::chrono::steady_clock::time_point when;
-  };
-  LastPress lastPress_;
-  void PressNow(unsigned button);
+    std::filesystem::path logDir_;
+    std::unique_ptr<Process> xvfb_;
+    std::unique_ptr<Process> trayer_;
+    std::unique_ptr<Process> sessionBus_;  // the window manager's private D-Bus (xfwm4 only)
+    std::unique_ptr<Process> wmProcess_;
+    WindowManager windowManager_ = WindowManager::kNone;
+    Display* dpy_ = nullptr;
+    std::string name_;
+    struct SpareKey {
+        unsigned long keysym;
+        unsigned keycode;
+        bool shifted;
+    };
+    std::vector<SpareKey> spareKeys_;  // keysyms we bound to keycodes that had none
+    struct LastPress {
+        unsigned button = 0;
+        int x = 0, y = 0;
+        std::chrono::steady_clock::time_point when;
+    };
+    LastPress lastPress_;
+    void PressNow(unsigned button);
 };
 
 // One run of the real program from its own temporary folder.
 class Program {
- public:
-  struct Options {
-    std::optional<std::string> settings;     // bytes of Vemto.opt written beside the executable
-    std::vector<std::string> env;            // extra "NAME=value"
-    // Run as nobody (uid/gid 65534) when we are root, so folder and file permissions really bind.
-    bool unprivileged = false;
-    bool folderWritable = true;              // the program's folder (only binds when unprivileged)
-    bool settingsWritable = true;            // Vemto.opt, if written (only binds when unprivileged)
-    std::filesystem::path executable = VEMTO_EXECUTABLE;
-    std::filesystem::path helpFolder = std::filesystem::path(VEMTO_SOURCE_DIR) / "help";
-    // Runs the copied executable through these words first (e.g. {"wine"} for the Windows build).
-    std::vector<std::string> launcher;
-  };
-  explicit Program(XServer& x);
-  Program(XServer& x, const Options& options);
-  ~Program();
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
+public:
+    struct Options {
+        std::optional<std::string> settings;  // bytes of Vemto.opt written beside the executable
+        std::vector<std::string> env;         // extra "NAME=value"
+        // Run as nobody (uid/gid 65534) when we are root, so folder and file permissions really bind.
+        bool unprivileged = false;
+        bool folderWritable = true;    // the program's folder (only binds when unprivileged)
+        bool settingsWritable = true;  // Vemto.opt, if written (only binds when unprivileged)
+        std::filesystem::path executable = VEMTO_EXECUTABLE;
+        std::filesystem::path helpFolder = std::filesystem::path(VEMTO_SOURCE_DIR) / "help";
+        // Runs the copied executable through these words first (e.g. {"wine"} for the Windows build).
+        std::vector<std::string> launcher;
+    };
+    explicit Program(XServer& x);
+    Program(XServer& x, const Options& options);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
-  const std::filesystem::path& folder() const { return folder_; }
-  std::filesystem::path settingsPath() const { return folder_ / "Vemto.opt"; }
-  // The settings file's bytes; nullopt when it does not exist.
-  std::optional<std::string> ReadSettings() const;
-  void WriteSettings(const std::string& bytes);
-  void SetFolderWritable(bool writable);
-  void SetSettingsWritable(bool writable);
-  std::string Stderr() const;
+    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path settingsPath() const { return folder_ / "Vemto.opt"; }
+    // The settings file's bytes; nullopt when it does not exist.
+    std::optional<std::string> ReadSettings() const;
+    void WriteSettings(const std::string& bytes);
+    void SetFolderWritable(bool writable);
+    void SetSettingsWritable(bool writable);
+    std::string Stderr() const;
 
-  bool Running() { return process_->Running(); }
-  // Waits for exit; the wait status (use WIFEXITED/WEXITSTATUS) or nullopt on timeout.
-  std::optional<int> WaitForExit(Duration timeout = kDefaultTimeout) { return process_->Wait(timeout); }
-  // The exit code if it exited normally, -signal if a signal ended it, nullopt while it runs.
-  std::optional<int> ExitCode();
-  void Kill() { process_->Stop(); }
-  pid_t pid() const { return process_->pid(); }
+    bool Running() { return process_->Running(); }
+    // Waits for exit; the wait status (use WIFEXITED/WEXITSTATUS) or nullopt on timeout.
+    std::optional<int> WaitForExit(Duration timeout = kDefaultTimeout) { return process_->Wait(timeout); }
+    // The exit code if it exited normally, -signal if a signal ended it, nullopt while it runs.
+    std::optional<int> ExitCode();
+    void Kill() { process_->Stop(); }
+    pid_t pid() const { return process_->pid(); }
 
- private:
-  bool unprivileged_ = false;
-  std::filesystem::path base_;    // holds folder_, the stderr file and a home for the program
-  std::filesystem::path folder_;
-  std::unique_ptr<Process> process_;
+private:
+    bool unprivileged_ = false;
+    std::filesystem::path base_;  // holds folder_, the stderr file and a home for the program
+    std::filesystem::path folder_;
+    std::unique_ptr<Process> process_;
 };
 
 // A window of our own with given pixels; the server repaints it from a background pixmap, so it
 // keeps its picture when something moves over it and away. Override-redirect: placed exactly.
 class PatternWindow {
- public:
-  using PixelFn = std::function<Rgb(int x, int y)>;  // window coordinates
-  PatternWindow(XServer& x, int rootX, int rootY, int width, int height, const PixelFn& pixel);
-  ~PatternWindow();
-  PatternWindow(const PatternWindow&) = delete;
-  PatternWindow& operator=(const PatternWindow&) = delete;
+public:
+    using PixelFn = std::function<Rgb(int x, int y)>;  // window coordinates
+    PatternWindow(XServer& x, int rootX, int rootY, int width, int height, const PixelFn& pixel);
+    ~PatternWindow();
+    PatternWindow(const PatternWindow&) = delete;
+    PatternWindow& operator=(const PatternWindow&) = delete;
 
-  XWindow window() const { return window_; }
-  void SetPattern(const PixelFn& pixel);
-  void Move(int rootX, int rootY);
-  void Raise();
-  void Lower();
+    XWindow window() const { return window_; }
+    void SetPattern(const PixelFn& pixel);
+    void Move(int rootX, int rootY);
+    void Raise();
+    void Lower();
 
- private:
-  XServer& x_;
-  XWindow window_ = 0;
-  unsigned long pixmap_ = 0;
-  int width_, height_;
+private:
+    XServer& x_;
+    XWindow window_ = 0;
+    unsigned long pixmap_ = 0;
+    int width_, height_;
 };
 
 // A plain top-level window of another program (one of the test's own): managed like any client,
 // titled, filled with one colour, so a test can stack the program's windows against it or make it the
 // active window.
 class OtherWindow {
- public:
-  OtherWindow(XServer& x, const Rect& where, Rgb color, const std::string& title = "Другая программа");
-  ~OtherWindow();
-  OtherWindow(const OtherWindow&) = delete;
-  OtherWindow& operator=(const OtherWindow&) = delete;
+public:
+    OtherWindow(XServer& x, const Rect& where, Rgb color, const std::string& title = "Другая программа");
+    ~OtherWindow();
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
 
-  XWindow window() const { return window_; }
-  // Activates it (XServer::Activate) and waits until it holds the input focus.
-  bool Activate(Duration timeout = kDefaultTimeout);
+    XWindow window() const { return window_; }
+    // Activates it (XServer::Activate) and waits until it holds the input focus.
+    bool Activate(Duration timeout = kDefaultTimeout);
 
- private:
-  XServer& x_;
-  XWindow window_ = 0;
+private:
+    XServer& x_;
+    XWindow window_ = 0;
 };
 
 // A fixture: a fresh X server with a tray host for every test. StartVemto starts the program; on
 // failure the fixture saves a screenshot (and prints the program's stderr) into E2E_ARTIFACTS_DIR,
 // or the working folder when that is unset.
 class E2eTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-  virtual XServer::Options ServerOptions() const { return {}; }
-  Program& StartVemto(const Program::Options& options = {});
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual XServer::Options ServerOptions() const { return {}; }
+    Program& StartVemto(const Program::Options& options = {});
 
-  std::unique_ptr<XServer> x;
-  std::unique_ptr<Program> vemto;
+    std::unique_ptr<XServer> x;
+    std::unique_ptr<Program> vemto;
 };
 
 }  // namespace e2e

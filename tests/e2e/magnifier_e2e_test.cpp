@@ -25,75 +25,75 @@ constexpr int kPatch = 2 * kRadius;
 constexpr int kView = 60;
 
 struct Point {
-  int x, y;
+    int x, y;
 };
 
 // Source point (from the window's outer corner) and view (client coordinates) of each magnifier.
 struct Magnifiers {
-  Point scaleSource, scaleView, sliderSource, sliderView;
+    Point scaleSource, scaleView, sliderSource, sliderView;
 };
 Magnifiers MagnifiersOf(Edge e) {
-  switch (e) {
-    case Edge::Up: return {{6, 20}, {3, 40}, {6, 30}, {3, 50}};
-    case Edge::Down: return {{6, 149}, {3, 23}, {6, 149}, {3, 23}};
-    case Edge::Right: return {{130, 23}, {23, 3}, {130, 23}, {23, 3}};
-    case Edge::Left: return {{31, 23}, {70, 3}, {11, 23}, {50, 3}};
-  }
-  return {};
+    switch (e) {
+        case Edge::Up: return {{6, 20}, {3, 40}, {6, 30}, {3, 50}};
+        case Edge::Down: return {{6, 149}, {3, 23}, {6, 149}, {3, 23}};
+        case Edge::Right: return {{130, 23}, {23, 3}, {130, 23}, {23, 3}};
+        case Edge::Left: return {{31, 23}, {70, 3}, {11, 23}, {50, 3}};
+    }
+    return {};
 }
 
 class MagnifierE2e : public E2eTest {
- protected:
-  void Start(Edge e, Settings settings = {}) {
-    settings.restore = std::to_string(int(e));
-    StartVemto(StartWith(settings));
-    w.emplace(*x);
-    ASSERT_TRUE(w->Find());
-    ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(e); }));
-  }
+protected:
+    void Start(Edge e, Settings settings = {}) {
+        settings.restore = std::to_string(int(e));
+        StartVemto(StartWith(settings));
+        w.emplace(*x);
+        ASSERT_TRUE(w->Find());
+        ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(e); }));
+    }
 
-  // Checks one magnifier: window `form` (its outer corner at left, top), the patch around its
-  // source point (kept on the screen), its view. Puts a pattern under the patch, changes it.
-  void CheckMagnifier(const char* which, XWindow form, Point source, Point view) {
-    SCOPED_TRACE(which);
-    const Geometry g = x->GeometryOf(form);
-    int sx = ProgramLeft(g) + source.x, sy = ProgramTop(g) + source.y;
-    sx = std::clamp(sx, kRadius, x->screenWidth() - kRadius);
-    sy = std::clamp(sy, kRadius, x->screenHeight() - kRadius);
-    const Rect patch{sx - kRadius, sy - kRadius, kPatch, kPatch};
-    const Rect viewRect{g.x + view.x, g.y + view.y, kView, kView};
+    // Checks one magnifier: window `form` (its outer corner at left, top), the patch around its
+    // source point (kept on the screen), its view. Puts a pattern under the patch, changes it.
+    void CheckMagnifier(const char* which, XWindow form, Point source, Point view) {
+        SCOPED_TRACE(which);
+        const Geometry g = x->GeometryOf(form);
+        int sx = ProgramLeft(g) + source.x, sy = ProgramTop(g) + source.y;
+        sx = std::clamp(sx, kRadius, x->screenWidth() - kRadius);
+        sy = std::clamp(sy, kRadius, x->screenHeight() - kRadius);
+        const Rect patch{sx - kRadius, sy - kRadius, kPatch, kPatch};
+        const Rect viewRect{g.x + view.x, g.y + view.y, kView, kView};
 
-    PatternWindow pattern(*x, patch.x, patch.y, kPatch, kPatch, FirstPattern);
-    pattern.Lower();  // under the program's windows, as any other window would be
-    // Most of the patch shows the pattern (the program's outlines cover the rest), so the view has
-    // a distinct colour in most of its 3 x 3 blocks.
-    const Image firstPatch = x->Screenshot(patch);
-    int visible = 0;
-    for (int y = 0; y < kPatch; ++y)
-      for (int xx = 0; xx < kPatch; ++xx) visible += firstPatch.At(xx, y) == FirstPattern(xx, y);
-    ASSERT_GE(visible, kPatch * kPatch / 4) << "the pattern is hidden under the patch";
-    Image shown;
-    EXPECT_TRUE(WaitUntil([&] { return (shown = x->Screenshot(viewRect)) == Enlarged(x->Screenshot(patch)); }))
-        << "the view does not show the patch " << testing::PrintToString(patch) << " enlarged";
-    const Image firstView = shown;
+        PatternWindow pattern(*x, patch.x, patch.y, kPatch, kPatch, FirstPattern);
+        pattern.Lower();  // under the program's windows, as any other window would be
+        // Most of the patch shows the pattern (the program's outlines cover the rest), so the view has
+        // a distinct colour in most of its 3 x 3 blocks.
+        const Image firstPatch = x->Screenshot(patch);
+        int visible = 0;
+        for (int y = 0; y < kPatch; ++y)
+            for (int xx = 0; xx < kPatch; ++xx) visible += firstPatch.At(xx, y) == FirstPattern(xx, y);
+        ASSERT_GE(visible, kPatch * kPatch / 4) << "the pattern is hidden under the patch";
+        Image shown;
+        EXPECT_TRUE(WaitUntil([&] { return (shown = x->Screenshot(viewRect)) == Enlarged(x->Screenshot(patch)); }))
+            << "the view does not show the patch " << testing::PrintToString(patch) << " enlarged";
+        const Image firstView = shown;
 
-    pattern.SetPattern(SecondPattern);
-    EXPECT_TRUE(WaitUntil([&] { return (shown = x->Screenshot(viewRect)) == Enlarged(x->Screenshot(patch)); }))
-        << "the view does not follow the changed pattern";
-    EXPECT_FALSE(shown == firstView);
-  }
+        pattern.SetPattern(SecondPattern);
+        EXPECT_TRUE(WaitUntil([&] { return (shown = x->Screenshot(viewRect)) == Enlarged(x->Screenshot(patch)); }))
+            << "the view does not follow the changed pattern";
+        EXPECT_FALSE(shown == firstView);
+    }
 
-  std::optional<Windows> w;
+    std::optional<Windows> w;
 };
 
 class MagnifierEachEdgeE2e : public MagnifierE2e, public ::testing::WithParamInterface<Edge> {};
 
 TEST_P(MagnifierEachEdgeE2e, ViewsShowThePatchesBesideTheZeroAndTheMeasuringEdge) {
-  const Edge e = GetParam();
-  Start(e);
-  const Magnifiers m = MagnifiersOf(e);
-  CheckMagnifier("scale", w->scale, m.scaleSource, m.scaleView);
-  CheckMagnifier("slider", w->slider, m.sliderSource, m.sliderView);
+    const Edge e = GetParam();
+    Start(e);
+    const Magnifiers m = MagnifiersOf(e);
+    CheckMagnifier("scale", w->scale, m.scaleSource, m.scaleView);
+    CheckMagnifier("slider", w->slider, m.sliderSource, m.sliderView);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientation, MagnifierEachEdgeE2e,
@@ -101,19 +101,19 @@ INSTANTIATE_TEST_SUITE_P(Orientation, MagnifierEachEdgeE2e,
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 TEST_F(MagnifierE2e, PatchStaysOnTheScreenWhenTheZeroIsAtItsLeftEdge) {
-  Start(Edge::Up);
-  // Drag the scale until its Left is -4 (its outline touches the screen's left edge): the source
-  // point's x, -4 + 6, is below the radius and the patch starts at the screen's column 0.
-  const Geometry g = x->GeometryOf(w->scale);
-  const Placement before = w->Read();
-  x->MoveMouse(g.x + 300, g.y + 20);
-  x->Press(1);
-  x->MoveMouse(300, g.y + 20);
-  ASSERT_TRUE(WaitUntil([&] { return w->Read().scaleLeft == -4; }));
-  x->Release(1);
-  ASSERT_EQ(w->Read().scaleTop, before.scaleTop);
-  const Magnifiers m = MagnifiersOf(Edge::Up);
-  CheckMagnifier("scale at the left edge", w->scale, m.scaleSource, m.scaleView);
+    Start(Edge::Up);
+    // Drag the scale until its Left is -4 (its outline touches the screen's left edge): the source
+    // point's x, -4 + 6, is below the radius and the patch starts at the screen's column 0.
+    const Geometry g = x->GeometryOf(w->scale);
+    const Placement before = w->Read();
+    x->MoveMouse(g.x + 300, g.y + 20);
+    x->Press(1);
+    x->MoveMouse(300, g.y + 20);
+    ASSERT_TRUE(WaitUntil([&] { return w->Read().scaleLeft == -4; }));
+    x->Release(1);
+    ASSERT_EQ(w->Read().scaleTop, before.scaleTop);
+    const Magnifiers m = MagnifiersOf(Edge::Up);
+    CheckMagnifier("scale at the left edge", w->scale, m.scaleSource, m.scaleView);
 }
 
 // --- The reading -------------------------------------------------------------------------------
@@ -121,123 +121,123 @@ TEST_F(MagnifierE2e, PatchStaysOnTheScreenWhenTheZeroIsAtItsLeftEdge) {
 // Where the visible reading label starts, in the slider's client area, and a box that holds any
 // short reading without touching the view or the outline's rounded corners.
 Rect LabelBox(Edge e) {
-  switch (e) {
-    case Edge::Up: return {28, 112, 32, 15};
-    case Edge::Down: return {28, 8, 32, 15};
-    case Edge::Right: return {0, 32, 21, 15};
-    case Edge::Left: return {112, 32, 21, 15};
-  }
-  return {};
+    switch (e) {
+        case Edge::Up: return {28, 112, 32, 15};
+        case Edge::Down: return {28, 8, 32, 15};
+        case Edge::Right: return {0, 32, 21, 15};
+        case Edge::Left: return {112, 32, 21, 15};
+    }
+    return {};
 }
 // Where the minus sign of a vertical centimetre reading stands.
 Rect SignBox(Edge e) { return e == Edge::Right ? Rect{5, 20, 4, 12} : Rect{117, 20, 4, 12}; }
 
 class ReadingE2e : public MagnifierE2e {
- protected:
-  // What the screen shows in a box of the slider's client area, once it has stopped changing (the
-  // reading is refreshed on the slider's timer ticks).
-  Image Settled(const Rect& box) {
-    Image last;
-    auto since = std::chrono::steady_clock::now();
-    WaitUntil([&] {
-      const Geometry g = x->GeometryOf(w->slider);
-      const Image now = x->Screenshot({g.x + box.x, g.y + box.y, box.width, box.height});
-      const auto t = std::chrono::steady_clock::now();
-      if (!(now == last)) {
-        last = now;
-        since = t;
-        return false;
-      }
-      return t - since >= 150ms;
-    });
-    return last;  // images compare by size and pixels, not by where they were taken
-  }
-
-  static bool HasInk(const Image& img) { return img.Count(img.At(0, 0)) < img.width() * img.height(); }
-
-  // Moves the slider with Alt (and Ctrl+Alt, the fast step being 9) until it stands `d` from the zero.
-  void SetDistance(Edge e, int d) {
-    x->Focus(w->slider);
-    const bool h = Horizontal(e);
-    for (int guard = 0; guard < 200; ++guard) {
-      const Placement p = w->Read();
-      const int now = h ? p.sliderLeft - p.scaleLeft : p.sliderTop - p.scaleTop;
-      if (now == d) return;
-      const int gap = d - now;
-      const unsigned long key = h ? (gap > 0 ? XK_Right : XK_Left) : (gap > 0 ? XK_Down : XK_Up);
-      const int step = std::abs(gap) >= 9 ? 9 : 1;
-      x->Key(key, step == 9 ? kControl | kAlt : kAlt);
-      Placement want = p;
-      (h ? want.sliderLeft : want.sliderTop) += gap > 0 ? step : -step;
-      ASSERT_TRUE(w->WaitFor(want));
+protected:
+    // What the screen shows in a box of the slider's client area, once it has stopped changing (the
+    // reading is refreshed on the slider's timer ticks).
+    Image Settled(const Rect& box) {
+        Image last;
+        auto since = std::chrono::steady_clock::now();
+        WaitUntil([&] {
+            const Geometry g = x->GeometryOf(w->slider);
+            const Image now = x->Screenshot({g.x + box.x, g.y + box.y, box.width, box.height});
+            const auto t = std::chrono::steady_clock::now();
+            if (!(now == last)) {
+                last = now;
+                since = t;
+                return false;
+            }
+            return t - since >= 150ms;
+        });
+        return last;  // images compare by size and pixels, not by where they were taken
     }
-    FAIL() << "could not bring the slider to " << d;
-  }
 
-  Image LabelAt(Edge e, int d) {
-    SetDistance(e, d);
-    return Settled(LabelBox(e));
-  }
+    static bool HasInk(const Image& img) { return img.Count(img.At(0, 0)) < img.width() * img.height(); }
 
-  void Turn(int keypadDigit, Edge e) {
-    x->Focus(w->scale);
-    x->KeypadDigit(keypadDigit);
-    ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(e); }));
-  }
+    // Moves the slider with Alt (and Ctrl+Alt, the fast step being 9) until it stands `d` from the zero.
+    void SetDistance(Edge e, int d) {
+        x->Focus(w->slider);
+        const bool h = Horizontal(e);
+        for (int guard = 0; guard < 200; ++guard) {
+            const Placement p = w->Read();
+            const int now = h ? p.sliderLeft - p.scaleLeft : p.sliderTop - p.scaleTop;
+            if (now == d) return;
+            const int gap = d - now;
+            const unsigned long key = h ? (gap > 0 ? XK_Right : XK_Left) : (gap > 0 ? XK_Down : XK_Up);
+            const int step = std::abs(gap) >= 9 ? 9 : 1;
+            x->Key(key, step == 9 ? kControl | kAlt : kAlt);
+            Placement want = p;
+            (h ? want.sliderLeft : want.sliderTop) += gap > 0 ? step : -step;
+            ASSERT_TRUE(w->WaitFor(want));
+        }
+        FAIL() << "could not bring the slider to " << d;
+    }
+
+    Image LabelAt(Edge e, int d) {
+        SetDistance(e, d);
+        return Settled(LabelBox(e));
+    }
+
+    void Turn(int keypadDigit, Edge e) {
+        x->Focus(w->scale);
+        x->KeypadDigit(keypadDigit);
+        ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(e); }));
+    }
 };
 
 TEST_F(ReadingE2e, PixelReadingShowsTheDistanceInEachOrientation) {
-  Settings s;
-  s.fastStep = "9";
-  Start(Edge::Up, s);
+    Settings s;
+    s.fastStep = "9";
+    Start(Edge::Up, s);
 
-  const Image up120 = LabelAt(Edge::Up, 120);
-  ASSERT_TRUE(HasInk(up120)) << "no reading to be seen";
-  EXPECT_FALSE(LabelAt(Edge::Up, 121) == up120);
-  EXPECT_FALSE(LabelAt(Edge::Up, 102) == up120);
-  // The keyboard keeps the slider's Left at -4 or more, so negative readings stay small.
-  const Image up30 = LabelAt(Edge::Up, 30);
-  EXPECT_FALSE(LabelAt(Edge::Up, -30) == up30) << "a negative reading lost its sign";
+    const Image up120 = LabelAt(Edge::Up, 120);
+    ASSERT_TRUE(HasInk(up120)) << "no reading to be seen";
+    EXPECT_FALSE(LabelAt(Edge::Up, 121) == up120);
+    EXPECT_FALSE(LabelAt(Edge::Up, 102) == up120);
+    // The keyboard keeps the slider's Left at -4 or more, so negative readings stay small.
+    const Image up30 = LabelAt(Edge::Up, 30);
+    EXPECT_FALSE(LabelAt(Edge::Up, -30) == up30) << "a negative reading lost its sign";
 
-  Turn(2, Edge::Down);
-  EXPECT_FALSE(LabelAt(Edge::Down, 12) == up120);
-  EXPECT_TRUE(LabelAt(Edge::Down, 120) == up120) << "EdgeDown shows 120 otherwise than EdgeUp";
+    Turn(2, Edge::Down);
+    EXPECT_FALSE(LabelAt(Edge::Down, 12) == up120);
+    EXPECT_TRUE(LabelAt(Edge::Down, 120) == up120) << "EdgeDown shows 120 otherwise than EdgeUp";
 
-  Turn(6, Edge::Right);
-  const Image right15 = LabelAt(Edge::Right, -15);
-  ASSERT_TRUE(HasInk(right15));
-  EXPECT_FALSE(HasInk(Settled(SignBox(Edge::Right)))) << "the separate minus sign shows in pixel units";
-  EXPECT_FALSE(LabelAt(Edge::Right, 15) == right15);
-  EXPECT_FALSE(LabelAt(Edge::Right, -51) == right15);
+    Turn(6, Edge::Right);
+    const Image right15 = LabelAt(Edge::Right, -15);
+    ASSERT_TRUE(HasInk(right15));
+    EXPECT_FALSE(HasInk(Settled(SignBox(Edge::Right)))) << "the separate minus sign shows in pixel units";
+    EXPECT_FALSE(LabelAt(Edge::Right, 15) == right15);
+    EXPECT_FALSE(LabelAt(Edge::Right, -51) == right15);
 
-  Turn(4, Edge::Left);
-  EXPECT_TRUE(LabelAt(Edge::Left, -15) == right15) << "EdgeLeft shows -15 otherwise than EdgeRight";
-  EXPECT_FALSE(HasInk(Settled(SignBox(Edge::Left))));
+    Turn(4, Edge::Left);
+    EXPECT_TRUE(LabelAt(Edge::Left, -15) == right15) << "EdgeLeft shows -15 otherwise than EdgeRight";
+    EXPECT_FALSE(HasInk(Settled(SignBox(Edge::Left))));
 }
 
 TEST_F(ReadingE2e, CentimetreReadingCarriesItsSignInTheTextLyingAndBesideItStanding) {
-  Settings s;
-  s.fastStep = "9";
-  s.units = "1";
-  s.calibration = "28";
-  Start(Edge::Up, s);
+    Settings s;
+    s.fastStep = "9";
+    s.units = "1";
+    s.calibration = "28";
+    Start(Edge::Up, s);
 
-  // 100 pixels at 28 read 2.8, 99 read 2.772 rounded to 2.8 as well; 98 read 2.744, that is 2.7.
-  const Image up100 = LabelAt(Edge::Up, 100);
-  ASSERT_TRUE(HasInk(up100));
-  EXPECT_TRUE(LabelAt(Edge::Up, 99) == up100);
-  EXPECT_FALSE(LabelAt(Edge::Up, 98) == up100);
-  // 36 pixels read 1.008, that is 1.0; -36 must read -1.0.
-  const Image up36 = LabelAt(Edge::Up, 36);
-  EXPECT_FALSE(LabelAt(Edge::Up, -36) == up36) << "a negative lying reading lost its sign";
+    // 100 pixels at 28 read 2.8, 99 read 2.772 rounded to 2.8 as well; 98 read 2.744, that is 2.7.
+    const Image up100 = LabelAt(Edge::Up, 100);
+    ASSERT_TRUE(HasInk(up100));
+    EXPECT_TRUE(LabelAt(Edge::Up, 99) == up100);
+    EXPECT_FALSE(LabelAt(Edge::Up, 98) == up100);
+    // 36 pixels read 1.008, that is 1.0; -36 must read -1.0.
+    const Image up36 = LabelAt(Edge::Up, 36);
+    EXPECT_FALSE(LabelAt(Edge::Up, -36) == up36) << "a negative lying reading lost its sign";
 
-  Turn(6, Edge::Right);
-  // Standing, the text holds the magnitude and the separate sign shows only above the zero.
-  const Image above = LabelAt(Edge::Right, -36);
-  EXPECT_TRUE(HasInk(Settled(SignBox(Edge::Right)))) << "no minus sign above the zero";
-  EXPECT_TRUE(LabelAt(Edge::Right, 36) == above) << "the standing text is not the magnitude";
-  EXPECT_FALSE(HasInk(Settled(SignBox(Edge::Right)))) << "a minus sign below the zero";
-  EXPECT_FALSE(LabelAt(Edge::Right, 50) == above);
+    Turn(6, Edge::Right);
+    // Standing, the text holds the magnitude and the separate sign shows only above the zero.
+    const Image above = LabelAt(Edge::Right, -36);
+    EXPECT_TRUE(HasInk(Settled(SignBox(Edge::Right)))) << "no minus sign above the zero";
+    EXPECT_TRUE(LabelAt(Edge::Right, 36) == above) << "the standing text is not the magnitude";
+    EXPECT_FALSE(HasInk(Settled(SignBox(Edge::Right)))) << "a minus sign below the zero";
+    EXPECT_FALSE(LabelAt(Edge::Right, 50) == above);
 }
 
 }  // namespace

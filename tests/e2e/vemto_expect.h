@@ -8,8 +8,8 @@
 // client area at ClientOffset (4, 23)); "client" coordinates are those of the native X window.
 #pragma once
 
-#include "harness.h"
 #include "../common/settings_bytes.h"
+#include "harness.h"
 
 #include <array>
 #include <cstdint>
@@ -29,7 +29,7 @@ const char* OrientationName(int o);
 inline bool Horizontal(int o) { return o == kEdgeUp || o == kEdgeDown; }
 
 struct Point {
-  int x = 0, y = 0;
+    int x = 0, y = 0;
 };
 
 // The outlines as the program's tables give them, in window coordinates.
@@ -38,23 +38,23 @@ const std::vector<Point>& SliderOutline(int orientation);  // 28 points
 
 // A set of pixels over a width x height area.
 class Mask {
- public:
-  Mask() = default;
-  Mask(int width, int height) : width_(width), height_(height), bits_(size_t(width) * size_t(height), 0) {}
-  int width() const { return width_; }
-  int height() const { return height_; }
-  bool At(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width_ && y < height_ && bits_[size_t(y) * size_t(width_) + size_t(x)] != 0;
-  }
-  void Set(int x, int y, bool on = true) {
-    if (x >= 0 && y >= 0 && x < width_ && y < height_) bits_[size_t(y) * size_t(width_) + size_t(x)] = on;
-  }
-  int Count() const;
-  bool operator==(const Mask& o) const = default;
+public:
+    Mask() = default;
+    Mask(int width, int height) : width_(width), height_(height), bits_(size_t(width) * size_t(height), 0) {}
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool At(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width_ && y < height_ && bits_[size_t(y) * size_t(width_) + size_t(x)] != 0;
+    }
+    void Set(int x, int y, bool on = true) {
+        if (x >= 0 && y >= 0 && x < width_ && y < height_) bits_[size_t(y) * size_t(width_) + size_t(x)] = on;
+    }
+    int Count() const;
+    bool operator==(const Mask& o) const = default;
 
- private:
-  int width_ = 0, height_ = 0;
-  std::vector<std::uint8_t> bits_;
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> bits_;
 };
 
 // The pixels of a client area width x height that a window outline leaves visible: a pixel belongs
@@ -81,10 +81,10 @@ inline constexpr int kSliderMinClientWidth = 139 - kClientOffsetX;
 inline constexpr int kSliderMinClientHeight = 157 - kClientOffsetY;
 
 struct Layout {
-  XWindow scale = kNoWindow;
-  XWindow slider = kNoWindow;
-  Geometry scaleGeometry;
-  Geometry sliderGeometry;
+    XWindow scale = kNoWindow;
+    XWindow slider = kNoWindow;
+    Geometry scaleGeometry;
+    Geometry sliderGeometry;
 };
 
 // What is wrong with the two windows' layout for `orientation` right now; "" when all holds: both
@@ -102,17 +102,29 @@ extern const std::string kDefaultSettingsFile;
 // The program's start options, built by chained calls:
 //   Start(bytes).Unprivileged().FolderWritable(false)
 class Start {
- public:
-  Start() = default;
-  explicit Start(std::string settings) { options_.settings = std::move(settings); }
-  Start& Env(std::vector<std::string> env) { options_.env = std::move(env); return *this; }
-  Start& Unprivileged() { options_.unprivileged = true; return *this; }
-  Start& FolderWritable(bool on) { options_.folderWritable = on; return *this; }
-  Start& SettingsWritable(bool on) { options_.settingsWritable = on; return *this; }
-  operator const Program::Options&() const { return options_; }
+public:
+    Start() = default;
+    explicit Start(std::string settings) { options_.settings = std::move(settings); }
+    Start& Env(std::vector<std::string> env) {
+        options_.env = std::move(env);
+        return *this;
+    }
+    Start& Unprivileged() {
+        options_.unprivileged = true;
+        return *this;
+    }
+    Start& FolderWritable(bool on) {
+        options_.folderWritable = on;
+        return *this;
+    }
+    Start& SettingsWritable(bool on) {
+        options_.settingsWritable = on;
+        return *this;
+    }
+    operator const Program::Options&() const { return options_; }
 
- private:
-  Program::Options options_;
+private:
+    Program::Options options_;
 };
 
 // --- Windows of the program ----------------------------------------------------------------------
@@ -128,8 +140,8 @@ bool DismissMessageBox(XServer& x, XWindow box, Duration timeout = kDefaultTimeo
 void SendCloseRequest(XServer& x, XWindow w);
 // The window's _NET_WM_ICON images as (width, height, ARGB pixels).
 struct IconImage {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> argb;
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
 };
 std::vector<IconImage> WindowIcons(XServer& x, XWindow w);
 
@@ -150,8 +162,8 @@ Point ScaleClientPoint(int orientation, int i, int d);
 // Shade levels of a digit glyph: 7 rows, each `width` levels (0..15). Only the digits the tests
 // look at: 0, 1, 2, 4, 5.
 struct Glyph {
-  int width = 0;
-  std::array<const char*, 7> rows{};
+    int width = 0;
+    std::array<const char*, 7> rows{};
 };
 Glyph DigitGlyph(int digit);
 // The zero-line marker colours at depths 1..5 in the contrast style (white, then three colours in

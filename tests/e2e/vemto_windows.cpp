@@ -12,58 +12,58 @@ namespace {
 constexpr int kMenuMinimumHeight = 40;
 
 std::set<XWindow> ViewableMenus(XServer& x) {
-  std::set<XWindow> out;
-  Display* dpy = x.display();
-  ::Window rootReturn = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(dpy, x.root(), &rootReturn, &parent, &children, &n)) return out;
-  for (unsigned i = 0; i < n; ++i) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy, children[i], &a)) continue;
-    if (a.map_state != IsViewable || !a.override_redirect || a.height < kMenuMinimumHeight) continue;
-    if (x.StringProperty(children[i], "_VEMTO_FORM")) continue;
-    out.insert(children[i]);
-  }
-  if (children != nullptr) XFree(children);
-  return out;
+    std::set<XWindow> out;
+    Display* dpy = x.display();
+    ::Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, x.root(), &rootReturn, &parent, &children, &n)) return out;
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy, children[i], &a)) continue;
+        if (a.map_state != IsViewable || !a.override_redirect || a.height < kMenuMinimumHeight) continue;
+        if (x.StringProperty(children[i], "_VEMTO_FORM")) continue;
+        out.insert(children[i]);
+    }
+    if (children != nullptr) XFree(children);
+    return out;
 }
 
 // A menu is painted when its picture is no longer one flat colour.
 bool Painted(XServer& x, XWindow w) {
-  const Image shot = x.ScreenshotOf(w);
-  return shot.width() > 0 && shot.Count(shot.At(shot.width() / 2, shot.height() / 2)) < shot.width() * shot.height();
+    const Image shot = x.ScreenshotOf(w);
+    return shot.width() > 0 && shot.Count(shot.At(shot.width() / 2, shot.height() / 2)) < shot.width() * shot.height();
 }
 
 }  // namespace
 
 XWindow OpenMenu(XServer& x, const std::function<void()>& open) {
-  const std::set<XWindow> before = ViewableMenus(x);
-  open();
-  XWindow menu = kNoWindow;
-  WaitUntil([&] {
-    for (XWindow w : ViewableMenus(x))
-      if (!before.count(w)) menu = w;
-    return menu != kNoWindow && Painted(x, menu);
-  });
-  return menu;
+    const std::set<XWindow> before = ViewableMenus(x);
+    open();
+    XWindow menu = kNoWindow;
+    WaitUntil([&] {
+        for (XWindow w : ViewableMenus(x))
+            if (!before.count(w)) menu = w;
+        return menu != kNoWindow && Painted(x, menu);
+    });
+    return menu;
 }
 
 bool ChooseItem(XServer& x, XWindow menu, int downs) {
-  for (int i = 0; i < downs; ++i) x.Key(XK_Down);
-  x.Key(XK_Return);
-  return WaitUntil([&] { return !x.Exists(menu) || !x.Viewable(menu); });
+    for (int i = 0; i < downs; ++i) x.Key(XK_Down);
+    x.Key(XK_Return);
+    return WaitUntil([&] { return !x.Exists(menu) || !x.Viewable(menu); });
 }
 
 Image Enlarged(const Image& patch) {
-  Image out(patch.width() * 3, patch.height() * 3);
-  for (int y = 0; y < out.height(); ++y)
-    for (int x = 0; x < out.width(); ++x) out.Set(x, y, patch.At(x / 3, y / 3));
-  return out;
+    Image out(patch.width() * 3, patch.height() * 3);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) out.Set(x, y, patch.At(x / 3, y / 3));
+    return out;
 }
 
 bool ChooseInTrayMenu(XServer& x, int row) {
-  const XWindow menu = OpenMenu(x, [&] { x.ClickTrayIcon(3); });
-  return menu != kNoWindow && ChooseItem(x, menu, row);
+    const XWindow menu = OpenMenu(x, [&] { x.ClickTrayIcon(3); });
+    return menu != kNoWindow && ChooseItem(x, menu, row);
 }
 
 }  // namespace e2e::vemto

@@ -5,8 +5,8 @@
 // Include after harness.h, and before <X11/Xlib.h> (this header needs no Xlib names).
 #pragma once
 
-#include "harness.h"
 #include "../common/settings_bytes.h"
+#include "harness.h"
 
 #include <optional>
 #include <ostream>
@@ -24,9 +24,9 @@ namespace e2e::vemto {
 
 // Options that start the program from these settings.
 inline Program::Options StartWith(const Settings& settings) {
-  Program::Options o;
-  o.settings = settings.Bytes();
-  return o;
+    Program::Options o;
+    o.settings = settings.Bytes();
+    return o;
 }
 
 // Rows of the two popup menus as the keyboard reaches them with Down from a freshly opened menu
@@ -45,133 +45,134 @@ inline constexpr int kContextClose = 7;
 enum class Edge { Up = 1, Down = 2, Right = 3, Left = 4 };
 inline bool Horizontal(Edge e) { return e == Edge::Up || e == Edge::Down; }
 inline const char* Name(Edge e) {
-  switch (e) {
-    case Edge::Up: return "EdgeUp";
-    case Edge::Down: return "EdgeDown";
-    case Edge::Right: return "EdgeRight";
-    case Edge::Left: return "EdgeLeft";
-  }
-  return "?";
+    switch (e) {
+        case Edge::Up: return "EdgeUp";
+        case Edge::Down: return "EdgeDown";
+        case Edge::Right: return "EdgeRight";
+        case Edge::Left: return "EdgeLeft";
+    }
+    return "?";
 }
 
 // Both windows' Left and Top as the program counts them (outer corner = client area - (4, 23)).
 struct Placement {
-  int scaleLeft = 0, scaleTop = 0, sliderLeft = 0, sliderTop = 0;
-  friend bool operator==(const Placement&, const Placement&) = default;
-  friend std::ostream& operator<<(std::ostream& os, const Placement& p) {
-    return os << "scale (" << p.scaleLeft << ", " << p.scaleTop << "), slider (" << p.sliderLeft << ", " << p.sliderTop
-              << ")";
-  }
+    int scaleLeft = 0, scaleTop = 0, sliderLeft = 0, sliderTop = 0;
+    friend bool operator==(const Placement&, const Placement&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Placement& p) {
+        return os << "scale (" << p.scaleLeft << ", " << p.scaleTop << "), slider (" << p.sliderLeft << ", "
+                  << p.sliderTop << ")";
+    }
 };
 
 // Client points that lie inside and outside the scale's outline in each orientation: the bar along
 // the graduated edge and the box beside the zero, against the places where the other orientations
 // have them.
 struct Probe {
-  int x, y;
-  bool inside;
+    int x, y;
+    bool inside;
 };
 inline std::vector<Probe> ScaleOutlineProbes(Edge e) {
-  switch (e) {
-    case Edge::Up: return {{300, 10, true}, {30, 100, true}, {300, 100, false}, {100, 60, false}};
-    case Edge::Down: return {{300, 100, true}, {30, 20, true}, {300, 10, false}, {100, 60, false}};
-    case Edge::Right: return {{100, 300, true}, {30, 30, true}, {30, 300, false}, {140, 300, false}};
-    case Edge::Left: return {{50, 300, true}, {120, 30, true}, {10, 300, false}, {120, 300, false}};
-  }
-  return {};
+    switch (e) {
+        case Edge::Up: return {{300, 10, true}, {30, 100, true}, {300, 100, false}, {100, 60, false}};
+        case Edge::Down: return {{300, 100, true}, {30, 20, true}, {300, 10, false}, {100, 60, false}};
+        case Edge::Right: return {{100, 300, true}, {30, 30, true}, {30, 300, false}, {140, 300, false}};
+        case Edge::Left: return {{50, 300, true}, {120, 30, true}, {10, 300, false}, {120, 300, false}};
+    }
+    return {};
 }
 
 // The scale window's client size: 500 (or 1024) by 131 lying, 157 by 400 standing.
 inline Rect ScaleClientSize(Edge e, bool fullLength = false) {
-  if (Horizontal(e)) return {0, 0, fullLength ? 1024 : 500, 131};
-  return {0, 0, 157, 400};
+    if (Horizontal(e)) return {0, 0, fullLength ? 1024 : 500, 131};
+    return {0, 0, 157, 400};
 }
 
 class Windows {
- public:
-  explicit Windows(XServer& x) : x_(x) {}
+public:
+    explicit Windows(XServer& x) : x_(x) {}
 
-  // Waits for both windows to be on the screen; false if they never come.
-  bool Find() {
-    scale = x_.WaitForMappedForm("Form1");
-    slider = x_.WaitForMappedForm("Form2");
-    return scale != kNoWindow && slider != kNoWindow;
-  }
+    // Waits for both windows to be on the screen; false if they never come.
+    bool Find() {
+        scale = x_.WaitForMappedForm("Form1");
+        slider = x_.WaitForMappedForm("Form2");
+        return scale != kNoWindow && slider != kNoWindow;
+    }
 
-  Placement Read() {
-    const Geometry s = x_.GeometryOf(scale), t = x_.GeometryOf(slider);
-    return {ProgramLeft(s), ProgramTop(s), ProgramLeft(t), ProgramTop(t)};
-  }
+    Placement Read() {
+        const Geometry s = x_.GeometryOf(scale), t = x_.GeometryOf(slider);
+        return {ProgramLeft(s), ProgramTop(s), ProgramLeft(t), ProgramTop(t)};
+    }
 
-  // Whether the scale shows orientation e: its client size and its outline.
-  bool ShowsOrientation(Edge e, bool fullLength = false) {
-    const Geometry g = x_.GeometryOf(scale);
-    const Rect size = ScaleClientSize(e, fullLength);
-    if (g.width != size.width || g.height != size.height) return false;
-    for (const Probe& p : ScaleOutlineProbes(e))
-      if (x_.InShape(scale, p.x, p.y) != p.inside) return false;
-    return true;
-  }
+    // Whether the scale shows orientation e: its client size and its outline.
+    bool ShowsOrientation(Edge e, bool fullLength = false) {
+        const Geometry g = x_.GeometryOf(scale);
+        const Rect size = ScaleClientSize(e, fullLength);
+        if (g.width != size.width || g.height != size.height) return false;
+        for (const Probe& p : ScaleOutlineProbes(e))
+            if (x_.InShape(scale, p.x, p.y) != p.inside) return false;
+        return true;
+    }
 
-  // Waits until the windows stand at `want`; on timeout a failure shows where they are.
-  ::testing::AssertionResult WaitFor(const Placement& want, Duration timeout = kDefaultTimeout) {
-    Placement got;
-    if (WaitUntil([&] { return (got = Read()) == want; }, timeout)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "want " << want << ", got " << got;
-  }
+    // Waits until the windows stand at `want`; on timeout a failure shows where they are.
+    ::testing::AssertionResult WaitFor(const Placement& want, Duration timeout = kDefaultTimeout) {
+        Placement got;
+        if (WaitUntil([&] { return (got = Read()) == want; }, timeout)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "want " << want << ", got " << got;
+    }
 
-  // Waits until the scale shows orientation e and both windows stand at `want`.
-  ::testing::AssertionResult WaitForLayout(Edge e, const Placement& want, bool fullLength = false) {
-    Placement got;
-    bool shape = false;
-    if (WaitUntil([&] { return (shape = ShowsOrientation(e, fullLength)) && (got = Read()) == want; }))
-      return ::testing::AssertionSuccess();
-    const Geometry g = x_.GeometryOf(scale);
-    return ::testing::AssertionFailure() << Name(e) << ": outline " << (shape ? "right" : "wrong") << ", scale client "
-                                         << g.width << "x" << g.height << "; want " << want << ", got " << Read();
-  }
+    // Waits until the scale shows orientation e and both windows stand at `want`.
+    ::testing::AssertionResult WaitForLayout(Edge e, const Placement& want, bool fullLength = false) {
+        Placement got;
+        bool shape = false;
+        if (WaitUntil([&] { return (shape = ShowsOrientation(e, fullLength)) && (got = Read()) == want; }))
+            return ::testing::AssertionSuccess();
+        const Geometry g = x_.GeometryOf(scale);
+        return ::testing::AssertionFailure()
+               << Name(e) << ": outline " << (shape ? "right" : "wrong") << ", scale client " << g.width << "x"
+               << g.height << "; want " << want << ", got " << Read();
+    }
 
-  XWindow scale = kNoWindow;
-  XWindow slider = kNoWindow;
+    XWindow scale = kNoWindow;
+    XWindow slider = kNoWindow;
 
- private:
-  XServer& x_;
+private:
+    XServer& x_;
 };
 
 // Tests that start the program in EdgeUp (the default settings, or `settings`, through `launcher`'s
 // words if any) and wait until both windows stand where it first puts them: the scale's Left and Top
 // are then in L and T.
 class StartedRulerE2e : public E2eTest {
- protected:
-  void Start(const Settings& settings = {}, const std::vector<std::string>& launcher = {}) {
-    Program::Options options = StartWith(settings);
-    options.launcher = launcher;
-    StartVemto(options);
-    w.emplace(*x);
-    ASSERT_TRUE(w->Find());
-    ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(Edge::Up); }));
-    const Placement p = w->Read();
-    L = p.scaleLeft;
-    T = p.scaleTop;
-    ASSERT_TRUE(w->WaitForLayout(Edge::Up, {L, T, L + 75, T - 10}));
-  }
+protected:
+    void Start(const Settings& settings = {}, const std::vector<std::string>& launcher = {}) {
+        Program::Options options = StartWith(settings);
+        options.launcher = launcher;
+        StartVemto(options);
+        w.emplace(*x);
+        ASSERT_TRUE(w->Find());
+        ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(Edge::Up); }));
+        const Placement p = w->Read();
+        L = p.scaleLeft;
+        T = p.scaleTop;
+        ASSERT_TRUE(w->WaitForLayout(Edge::Up, {L, T, L + 75, T - 10}));
+    }
 
-  // Root position of a client point of the scale window.
-  std::pair<int, int> OnScale(int clientX, int clientY) const {
-    const Geometry g = x->GeometryOf(w->scale);
-    return {g.x + clientX, g.y + clientY};
-  }
+    // Root position of a client point of the scale window.
+    std::pair<int, int> OnScale(int clientX, int clientY) const {
+        const Geometry g = x->GeometryOf(w->scale);
+        return {g.x + clientX, g.y + clientY};
+    }
 
-  // The scale magnifier's 20 x 20 patch, around (6, 20) from the scale's outer corner, and the
-  // 60 x 60 view that shows it.
-  Rect ScalePatch() const { return {L + 6 - 10, T + 20 - 10, 20, 20}; }
-  Rect ScaleView() const {
-    const Geometry g = x->GeometryOf(w->scale);
-    return {g.x + 3, g.y + 40, 60, 60};
-  }
+    // The scale magnifier's 20 x 20 patch, around (6, 20) from the scale's outer corner, and the
+    // 60 x 60 view that shows it.
+    Rect ScalePatch() const { return {L + 6 - 10, T + 20 - 10, 20, 20}; }
+    Rect ScaleView() const {
+        const Geometry g = x->GeometryOf(w->scale);
+        return {g.x + 3, g.y + 40, 60, 60};
+    }
 
-  std::optional<Windows> w;
-  int L = 0, T = 0;
+    std::optional<Windows> w;
+    int L = 0, T = 0;
 };
 
 }  // namespace e2e::vemto

@@ -30,8 +30,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using e2e::kNoWindow;
 using e2e::Rect;
-using e2e::XWindow;
 using e2e::Rgb;
+using e2e::XWindow;
 
 const std::string kDefaultFile = "S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
 
@@ -50,12 +50,13 @@ void EnsureWinePrefix(const std::string& display) {
     ASSERT_GE(lock, 0);
     flock(lock, LOCK_EX);
     if (!fs::exists(prefix / "system.reg")) {
-        e2e::Process boot({.argv = {"wineboot", "-i"},
-                           .env = e2e::Environment({"DISPLAY=" + display, "WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all"}),
-                           .cwd = {},
-                           .stdoutPath = {},
-                           .stderrPath = {},
-                           .passFds = {}});
+        e2e::Process boot(
+            {.argv = {"wineboot", "-i"},
+             .env = e2e::Environment({"DISPLAY=" + display, "WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all"}),
+             .cwd = {},
+             .stdoutPath = {},
+             .stderrPath = {},
+             .passFds = {}});
         const auto status = boot.Wait(180s);
         EXPECT_TRUE(status.has_value()) << "wineboot did not finish";
         // wineboot returns before the prefix's registry is flushed; wait until it is there.
@@ -191,11 +192,15 @@ TEST_P(WindowsBuildLayout, ShowsTheSameClientPixelsAsTheQtBuild) {
     // The Qt windows are the client areas; the Wine windows are the outer windows at Left, Top.
     const Rect scaleClient = qtServer.GeometryOf(qtScale);
     const Rect sliderClient = qtServer.GeometryOf(qtSlider);
-    ASSERT_TRUE(e2e::WaitUntil([&] {
-        const Rect s = x->GeometryOf(scale);
-        const Rect l = x->GeometryOf(slider);
-        return s.x + 4 == scaleClient.x && s.y + 23 == scaleClient.y && l.x + 4 == sliderClient.x && l.y + 23 == sliderClient.y;
-    }, kWineTimeout)) << "the windows stand at different places";
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            const Rect s = x->GeometryOf(scale);
+            const Rect l = x->GeometryOf(slider);
+            return s.x + 4 == scaleClient.x && s.y + 23 == scaleClient.y && l.x + 4 == sliderClient.x &&
+                   l.y + 23 == sliderClient.y;
+        },
+        kWineTimeout))
+        << "the windows stand at different places";
     EXPECT_EQ(x->GeometryOf(scale).width - 8, scaleClient.width);
     EXPECT_EQ(x->GeometryOf(scale).height - 27, scaleClient.height);
 
@@ -203,14 +208,17 @@ TEST_P(WindowsBuildLayout, ShowsTheSameClientPixelsAsTheQtBuild) {
     const auto skip = TextAreas(scaleClient, sliderClient, s11);
     int scaleDiff = 0;
     int sliderDiff = 0;
-    const bool same = e2e::WaitUntil([&] {
-        const e2e::Image qtScaleShot = qtServer.Screenshot(scaleClient);
-        const e2e::Image qtSliderShot = qtServer.Screenshot(Rect{sliderClient.x, sliderClient.y, 139 - 4, 157 - 23});
-        const e2e::Image wine = x->Screenshot();
-        scaleDiff = DifferentPixels(qtScaleShot, wine, skip);
-        sliderDiff = DifferentPixels(qtSliderShot, wine, skip);
-        return scaleDiff == 0 && sliderDiff == 0;
-    }, 15s);
+    const bool same = e2e::WaitUntil(
+        [&] {
+            const e2e::Image qtScaleShot = qtServer.Screenshot(scaleClient);
+            const e2e::Image qtSliderShot =
+                qtServer.Screenshot(Rect{sliderClient.x, sliderClient.y, 139 - 4, 157 - 23});
+            const e2e::Image wine = x->Screenshot();
+            scaleDiff = DifferentPixels(qtScaleShot, wine, skip);
+            sliderDiff = DifferentPixels(qtSliderShot, wine, skip);
+            return scaleDiff == 0 && sliderDiff == 0;
+        },
+        15s);
     if (!same) {
         qtServer.Screenshot().SavePng(fs::temp_directory_path() / ("vemto-qt-" + s11 + ".png"));
         x->Screenshot().SavePng(fs::temp_directory_path() / ("vemto-wine-" + s11 + ".png"));
@@ -251,8 +259,8 @@ TEST_F(WindowsBuild, ASecondStartShowsTheHiddenWindowsAndEnds) {
     const auto before = vemto->ReadSettings();
 
     e2e::Process second({.argv = {"wine", (vemto->folder() / "Vemto.exe").string()},
-                         .env = e2e::Environment({"DISPLAY=" + x->name(), std::string("WINEPREFIX=") + VEMTO_WINEPREFIX,
-                                                  "WINEDEBUG=-all"}),
+                         .env = e2e::Environment(
+                             {"DISPLAY=" + x->name(), std::string("WINEPREFIX=") + VEMTO_WINEPREFIX, "WINEDEBUG=-all"}),
                          .cwd = vemto->folder(),
                          .stdoutPath = {},
                          .stderrPath = {},
@@ -297,16 +305,20 @@ TEST_F(WindowsBuild, ArrowsAndMouseDragMoveTheScale) {
     x->MoveMouse(grabX, grabY);
     x->Press(1);
     x->MoveMouse(grabX + 30, grabY + 5);
-    const bool dragged = e2e::WaitUntil([&] {
-        const Rect now = x->GeometryOf(scale);
-        return now.x == before.x + 30 && now.y == before.y + 5;
-    }, 10s);
+    const bool dragged = e2e::WaitUntil(
+        [&] {
+            const Rect now = x->GeometryOf(scale);
+            return now.x == before.x + 30 && now.y == before.y + 5;
+        },
+        10s);
     x->Release(1);
     ASSERT_TRUE(dragged);
-    EXPECT_TRUE(e2e::WaitUntil([&] {
-        const Rect s = x->GeometryOf(slider);
-        return s.y == before.y + 5 - 10 && s.x == sliderBefore.x;
-    }, 10s));
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            const Rect s = x->GeometryOf(slider);
+            return s.y == before.y + 5 - 10 && s.x == sliderBefore.x;
+        },
+        10s));
 }
 
 TEST_F(WindowsBuild, ScaleMagnifierShowsThePatchThreeTimesEnlarged) {
@@ -325,14 +337,17 @@ TEST_F(WindowsBuild, ScaleMagnifierShowsThePatchThreeTimesEnlarged) {
     const Rect patch{cx - 10, cy - 10, 20, 20};
     const Rect view{window.x + 4 + 3, window.y + 23 + 40, 60, 60};
     int mismatches = 0;
-    const bool matches = e2e::WaitUntil([&] {
-        const e2e::Image shot = x->Screenshot();
-        mismatches = 0;
-        for (int y = 0; y < 60; ++y)
-            for (int xx = 0; xx < 60; ++xx)
-                if (!(shot.AtRoot(view.x + xx, view.y + y) == shot.AtRoot(patch.x + xx / 3, patch.y + y / 3))) ++mismatches;
-        return mismatches == 0;
-    }, 10s);
+    const bool matches = e2e::WaitUntil(
+        [&] {
+            const e2e::Image shot = x->Screenshot();
+            mismatches = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int xx = 0; xx < 60; ++xx)
+                    if (!(shot.AtRoot(view.x + xx, view.y + y) == shot.AtRoot(patch.x + xx / 3, patch.y + y / 3)))
+                        ++mismatches;
+            return mismatches == 0;
+        },
+        10s);
     EXPECT_TRUE(matches) << mismatches << " view pixels differ from the enlarged patch";
 }
 
@@ -384,11 +399,14 @@ void ChooseContextCommand(e2e::XServer& x, XWindow scale, int downs) {
     const Rect window = x.GeometryOf(scale);
     x.Click(window.x + 4 + 300, window.y + 23 + 20, 3);
     // The menu takes the keyboard once it is up: a window that was not shown before is shown.
-    const bool opened = e2e::WaitUntil([&] {
-        for (XWindow w : x.AllWindows())
-            if (x.Viewable(w) && std::find(shownBefore.begin(), shownBefore.end(), w) == shownBefore.end()) return true;
-        return false;
-    }, 15s);
+    const bool opened = e2e::WaitUntil(
+        [&] {
+            for (XWindow w : x.AllWindows())
+                if (x.Viewable(w) && std::find(shownBefore.begin(), shownBefore.end(), w) == shownBefore.end())
+                    return true;
+            return false;
+        },
+        15s);
     ASSERT_TRUE(opened) << "no menu on a right click on the scale";
     for (int i = 0; i < downs; ++i) x.Key(XK_Down);
     x.Key(XK_Return);
@@ -400,7 +418,9 @@ TEST_F(WindowsBuild, SettingsDialogAppliesAFullLengthScale) {
     ASSERT_NE(scale, kNoWindow);
     ASSERT_TRUE(e2e::WaitUntil([&] { return x->GeometryOf(scale).width == 508; }, kWineTimeout));
 
-    ChooseContextCommand(*x, scale, 4);  // past "Отразить вертикально", "...горизонтально", "Поставить перпендикулярно" to "Настройка..."
+    ChooseContextCommand(
+        *x, scale,
+        4);  // past "Отразить вертикально", "...горизонтально", "Поставить перпендикулярно" to "Настройка..."
     const XWindow dialog = x->WaitForTitle("Настройка", 15s);
     ASSERT_NE(dialog, kNoWindow) << "the settings dialog did not open";
     // The framed dialog: its 354 x 264 client area sits inside equal side borders and the caption.
@@ -411,11 +431,15 @@ TEST_F(WindowsBuild, SettingsDialogAppliesAFullLengthScale) {
     // "Разворачивать во всю длину горизонтальное основание" on the first page, then "Применить".
     x->Click(clientX + 20 + 6, clientY + 91 + 8);
     x->Click(clientX + 272 + 37, clientY + 232 + 12);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return x->GeometryOf(scale).width == 1024 + 8; }, 10s)) << "the scale did not grow";
-    EXPECT_TRUE(e2e::WaitUntil([&] {
-        const auto file = vemto->ReadSettings();
-        return file && file->substr(7, 7) == "S12)1\r\n";
-    }, 10s)) << "the file does not hold the full length";
+    EXPECT_TRUE(e2e::WaitUntil([&] { return x->GeometryOf(scale).width == 1024 + 8; }, 10s))
+        << "the scale did not grow";
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            const auto file = vemto->ReadSettings();
+            return file && file->substr(7, 7) == "S12)1\r\n";
+        },
+        10s))
+        << "the file does not hold the full length";
 }
 
 TEST_F(WindowsBuild, AboutBoxShowsItsPictureCentredAndEscClosesIt) {
@@ -436,14 +460,16 @@ TEST_F(WindowsBuild, AboutBoxShowsItsPictureCentredAndEscClosesIt) {
     const ui::Bitmap picture = vemto::AboutPicture();
     ASSERT_EQ(picture.Width(), 330);
     int mismatches = 0;
-    const bool same = e2e::WaitUntil([&] {
-        const e2e::Image shot = x->Screenshot(place);
-        mismatches = 0;
-        for (int y = 0; y < 185; ++y)
-            for (int xx = 0; xx < 330; ++xx)
-                if (!(shot.At(xx, y) == e2e::RgbOf(picture.At(xx, y)))) ++mismatches;
-        return mismatches == 0;
-    }, 10s);
+    const bool same = e2e::WaitUntil(
+        [&] {
+            const e2e::Image shot = x->Screenshot(place);
+            mismatches = 0;
+            for (int y = 0; y < 185; ++y)
+                for (int xx = 0; xx < 330; ++xx)
+                    if (!(shot.At(xx, y) == e2e::RgbOf(picture.At(xx, y)))) ++mismatches;
+            return mismatches == 0;
+        },
+        10s);
     EXPECT_TRUE(same) << mismatches << " pixels differ from the picture";
 
     x->Focus(box);
@@ -458,7 +484,8 @@ std::string RunProbe(e2e::XServer& x, const std::vector<std::string>& arguments)
     std::vector<std::string> argv = {"wine", probe.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     e2e::Process run({.argv = argv,
-                      .env = e2e::Environment({"DISPLAY=" + x.name(), std::string("WINEPREFIX=") + VEMTO_WINEPREFIX, "WINEDEBUG=-all"}),
+                      .env = e2e::Environment(
+                          {"DISPLAY=" + x.name(), std::string("WINEPREFIX=") + VEMTO_WINEPREFIX, "WINEDEBUG=-all"}),
                       .cwd = {},
                       .stdoutPath = output,
                       .stderrPath = {},
@@ -480,8 +507,15 @@ public:
         for (int attempt = 0; attempt < 3; ++attempt) {
             // A right click on the docked icon; Wine's icon under a bare X server answers only some
             // of the time, so the shell's own message for that click is sent when it brought no menu.
-            bool menu = e2e::dialog::OpensAWindow(x_, [&] { x_.ClickTrayIcon(3); }, 5s);
-            if (!menu) menu = e2e::dialog::OpensAWindow(x_, [&] { RunProbe(x_, {"tray", "right"}); }, 15s);
+            bool menu = e2e::dialog::OpensAWindow(
+                x_, [&] { x_.ClickTrayIcon(3); }, 5s);
+            if (!menu)
+                menu = e2e::dialog::OpensAWindow(
+                    x_,
+                    [&] {
+                        RunProbe(x_, {"tray", "right"});
+                    },
+                    15s);
             if (!menu) continue;
             x_.Key(XK_Down);  // "Настройка...", the first row
             x_.Key(XK_Return);
@@ -528,10 +562,12 @@ TEST_F(WindowsBuild, TheTrayTipReadsVemtoWhateverTheCodePage) {
     ASSERT_NE(WaitForScale(), kNoWindow) << vemto->Stderr();
     ASSERT_NE(x->WaitForTrayIcon(kWineTimeout), kNoWindow) << "the icon did not dock";
     std::string tips;
-    const bool found = e2e::WaitUntil([&] {
-        tips = RunProbe(*x, {"tips"});
-        return tips.find("Вемто \n") != std::string::npos;
-    }, kWineTimeout);
+    const bool found = e2e::WaitUntil(
+        [&] {
+            tips = RunProbe(*x, {"tips"});
+            return tips.find("Вемто \n") != std::string::npos;
+        },
+        kWineTimeout);
     EXPECT_TRUE(found) << "tray tips: " << testing::PrintToString(tips);
 }
 
@@ -550,10 +586,12 @@ TEST_F(WindowsBuild, ATrayClickDuringTheRepairMessageDoesNoHarm) {
     bool answered = false;
     for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
         ASSERT_TRUE(x->PressReturnOn("Information", kWineTimeout));
-        answered = e2e::WaitUntil([&] {
-            const XWindow box = x->FindByTitle("Information");
-            return box == kNoWindow || !x->Viewable(box);
-        }, 5s);
+        answered = e2e::WaitUntil(
+            [&] {
+                const XWindow box = x->FindByTitle("Information");
+                return box == kNoWindow || !x->Viewable(box);
+            },
+            5s);
     }
     ASSERT_TRUE(answered) << "the message stays up";
     ASSERT_NE(WaitForScale(), kNoWindow);
@@ -572,9 +610,9 @@ struct PanelSpot {
     Rgb colour;
 };
 struct DialogPage {
-    std::vector<Box> groups;       // group frames; the caption sits at the top left
-    std::vector<Box> labels;       // labels drawn by the program
-    std::vector<PanelSpot> panels; // colour panels
+    std::vector<Box> groups;        // group frames; the caption sits at the top left
+    std::vector<Box> labels;        // labels drawn by the program
+    std::vector<PanelSpot> panels;  // colour panels
 };
 const DialogPage kDialogPages[3] = {
     {{OnPage(0, 8, 345, 113), OnPage(0, 128, 345, 49)}, {OnPage(56, 152, 112, 13), OnPage(216, 152, 27, 13)}, {}},
@@ -619,19 +657,22 @@ std::string PageProblems(const e2e::Image& client, int page) {
         if (InkIn(client, g.x + 8, g.y, 40, 13) < 8) out << "no caption on the group at " << g.x << "," << g.y << "; ";
     }
     for (const Box& l : kDialogPages[page].labels)
-        if (InkIn(client, l.x, l.y, l.width, l.height) < 8) out << "no text in the label at " << l.x << "," << l.y << "; ";
+        if (InkIn(client, l.x, l.y, l.width, l.height) < 8)
+            out << "no text in the label at " << l.x << "," << l.y << "; ";
     for (const PanelSpot& p : kDialogPages[page].panels) {
         const Box& b = p.place;
         // Inside its one-pixel bevel the panel is its colour; the caption of the chosen colour
         // ("Выбран") lies in the middle, so the corners are looked at.
         int wrong = 0;
-        for (const auto& [cx, cy] : {std::pair{b.x + 2, b.y + 2}, std::pair{b.x + b.width - 8, b.y + 2},
-                                     std::pair{b.x + 2, b.y + b.height - 8}, std::pair{b.x + b.width - 8, b.y + b.height - 8}})
+        for (const auto& [cx, cy] :
+             {std::pair{b.x + 2, b.y + 2}, std::pair{b.x + b.width - 8, b.y + 2},
+              std::pair{b.x + 2, b.y + b.height - 8}, std::pair{b.x + b.width - 8, b.y + b.height - 8}})
             for (int yy = cy; yy < cy + 6; ++yy)
                 for (int xx = cx; xx < cx + 6; ++xx) wrong += !(client.At(xx, yy) == p.colour);
         if (wrong > 0) out << wrong << " pixels of the panel at " << b.x << "," << b.y << " are not its colour; ";
         // And it ends where it is designed to.
-        if (client.At(b.x - 2, b.y + b.height / 2) == p.colour || client.At(b.x + b.width + 1, b.y + b.height / 2) == p.colour)
+        if (client.At(b.x - 2, b.y + b.height / 2) == p.colour ||
+            client.At(b.x + b.width + 1, b.y + b.height / 2) == p.colour)
             out << "the panel at " << b.x << "," << b.y << " is wider than designed; ";
     }
     return out.str();
@@ -654,17 +695,23 @@ TEST_F(WindowsBuild, DialogPagesShowTheFramesLabelsAndPanelsOfTheQtDialog) {
     for (int page = 2; page >= 0; --page) {
         SCOPED_TRACE(testing::Message() << "page " << page);
         std::string qtProblems, wineProblems;
-        for (e2e::dialog::DialogUser* user : {static_cast<e2e::dialog::DialogUser*>(&qtUser), static_cast<e2e::dialog::DialogUser*>(&wineUser)}) {
+        for (e2e::dialog::DialogUser* user :
+             {static_cast<e2e::dialog::DialogUser*>(&qtUser), static_cast<e2e::dialog::DialogUser*>(&wineUser)}) {
             const auto origin = user->ClientOrigin();
             const auto tab = user->Tab(page);
             user->X().Click(origin.x + tab.x, origin.y + tab.y);
             std::string& problems = user == &qtUser ? qtProblems : wineProblems;
-            const bool right = e2e::WaitUntil([&] {
-                const auto at = user->ClientOrigin();
-                problems = PageProblems(user->X().Screenshot(Rect{at.x, at.y, 354, 264}), page);
-                return problems.empty();
-            }, 10s);
-            if (!right) user->X().Screenshot().SavePng(fs::temp_directory_path() / ("vemto-dialog-" + std::string(user == &qtUser ? "qt-" : "wine-") + std::to_string(page) + ".png"));
+            const bool right = e2e::WaitUntil(
+                [&] {
+                    const auto at = user->ClientOrigin();
+                    problems = PageProblems(user->X().Screenshot(Rect{at.x, at.y, 354, 264}), page);
+                    return problems.empty();
+                },
+                10s);
+            if (!right)
+                user->X().Screenshot().SavePng(
+                    fs::temp_directory_path() /
+                    ("vemto-dialog-" + std::string(user == &qtUser ? "qt-" : "wine-") + std::to_string(page) + ".png"));
         }
         EXPECT_EQ(qtProblems, "") << "Qt build";
         EXPECT_EQ(wineProblems, "") << "Windows build";
@@ -683,8 +730,12 @@ public:
 
 private:
     bool Chattr(const char* flag) {
-        e2e::Process run({.argv = {"chattr", flag, folder_.string()}, .env = e2e::Environment({}), .cwd = {},
-                          .stdoutPath = {}, .stderrPath = {}, .passFds = {}});
+        e2e::Process run({.argv = {"chattr", flag, folder_.string()},
+                          .env = e2e::Environment({}),
+                          .cwd = {},
+                          .stdoutPath = {},
+                          .stderrPath = {},
+                          .passFds = {}});
         return run.Wait(10s) == 0;
     }
     fs::path folder_;
@@ -703,7 +754,8 @@ TEST_F(WindowsBuild, AWritableFileInAReadOnlyFolderSavesOnBothBuilds) {
 
     e2e::dialog::QtDialogUser qtUser(qtServer, qt);
     WineDialogUser wineUser(*x, *vemto);
-    for (e2e::dialog::DialogUser* user : {static_cast<e2e::dialog::DialogUser*>(&qtUser), static_cast<e2e::dialog::DialogUser*>(&wineUser)}) {
+    for (e2e::dialog::DialogUser* user :
+         {static_cast<e2e::dialog::DialogUser*>(&qtUser), static_cast<e2e::dialog::DialogUser*>(&wineUser)}) {
         e2e::Program& program = user == &qtUser ? qt : *vemto;
         ImmutableFolder locked(program.folder());
         if (!locked.On()) GTEST_SKIP() << "chattr +i is not available here";
@@ -712,7 +764,8 @@ TEST_F(WindowsBuild, AWritableFileInAReadOnlyFolderSavesOnBothBuilds) {
         user->X().Click(origin.x + e2e::dialog::kFullLengthBox.x, origin.y + e2e::dialog::kFullLengthBox.y);
         user->X().Click(origin.x + e2e::dialog::kApplyButton.x, origin.y + e2e::dialog::kApplyButton.y);
         EXPECT_TRUE(e2e::WaitUntil([&] { return program.ReadSettings() == expected; }, 15s))
-            << (user == &qtUser ? "Qt" : "Windows") << " build saved " << testing::PrintToString(program.ReadSettings().value_or(""));
+            << (user == &qtUser ? "Qt" : "Windows") << " build saved "
+            << testing::PrintToString(program.ReadSettings().value_or(""));
         EXPECT_TRUE(e2e::expect::WindowsTitled(user->X(), "Information").empty()) << "a message was shown";
     }
 }

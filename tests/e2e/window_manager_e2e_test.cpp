@@ -12,12 +12,12 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace e2e::vemto {
 namespace {
@@ -31,250 +31,253 @@ constexpr int kBarX = 300;
 constexpr int kBarY = 20;
 
 class WindowManagerE2e : public E2eTest, public ::testing::WithParamInterface<WindowManager> {
- protected:
-  XServer::Options ServerOptions() const override { return {.windowManager = GetParam()}; }
+protected:
+    XServer::Options ServerOptions() const override { return {.windowManager = GetParam()}; }
 
-  void Start() {
-    StartVemto(StartWith(Settings{}));
-    w.emplace(*x);
-    ASSERT_TRUE(w->Find());
-    ASSERT_TRUE(w->WaitForLayout(Edge::Up, kStartPlaces));
-    ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
-  }
+    void Start() {
+        StartVemto(StartWith(Settings{}));
+        w.emplace(*x);
+        ASSERT_TRUE(w->Find());
+        ASSERT_TRUE(w->WaitForLayout(Edge::Up, kStartPlaces));
+        ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
+    }
 
-  bool Managed() const { return GetParam() != WindowManager::kNone; }
-  bool BothShown() { return x->Viewable(w->scale) && x->Viewable(w->slider); }
-  bool BothHidden() { return !x->Viewable(w->scale) && !x->Viewable(w->slider); }
+    bool Managed() const { return GetParam() != WindowManager::kNone; }
+    bool BothShown() { return x->Viewable(w->scale) && x->Viewable(w->slider); }
+    bool BothHidden() { return !x->Viewable(w->scale) && !x->Viewable(w->slider); }
 
-  // Root position of a client point of the scale.
-  std::pair<int, int> OnScale(int clientX, int clientY) {
-    const Geometry g = x->GeometryOf(w->scale);
-    return {g.x + clientX, g.y + clientY};
-  }
+    // Root position of a client point of the scale.
+    std::pair<int, int> OnScale(int clientX, int clientY) {
+        const Geometry g = x->GeometryOf(w->scale);
+        return {g.x + clientX, g.y + clientY};
+    }
 
-  // A taskbar and a pager list a window unless its _NET_WM_STATE says to skip it; a manager that
-  // decorated the frameless windows would report frame extents.
-  ::testing::AssertionResult OffTaskbarWithoutFrame(XWindow window, const char* name) {
-    for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
-      if (!WaitUntil([&] { return x->HasNetWmState(window, state); }, 2000ms))
-        return ::testing::AssertionFailure() << name << " lacks " << state;
-    if (const auto extents = x->Cardinals(window, "_NET_FRAME_EXTENTS"))
-      for (const long e : *extents)
-        if (e != 0) return ::testing::AssertionFailure() << name << " has a frame of " << e << " pixels";
-    return ::testing::AssertionSuccess();
-  }
+    // A taskbar and a pager list a window unless its _NET_WM_STATE says to skip it; a manager that
+    // decorated the frameless windows would report frame extents.
+    ::testing::AssertionResult OffTaskbarWithoutFrame(XWindow window, const char* name) {
+        for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+            if (!WaitUntil([&] { return x->HasNetWmState(window, state); }, 2000ms))
+                return ::testing::AssertionFailure() << name << " lacks " << state;
+        if (const auto extents = x->Cardinals(window, "_NET_FRAME_EXTENTS"))
+            for (const long e : *extents)
+                if (e != 0) return ::testing::AssertionFailure() << name << " has a frame of " << e << " pixels";
+        return ::testing::AssertionSuccess();
+    }
 
-  // Both windows shown where they were, off the taskbar, with `focused` holding the keyboard focus
-  // (and, under a manager, being its active window).
-  void ExpectShown(const Placement& places, XWindow focused, const char* focusedName) {
-    ASSERT_TRUE(WaitUntil([&] { return BothShown(); })) << "the windows did not come back";
-    EXPECT_TRUE(w->WaitFor(places));
-    EXPECT_TRUE(OffTaskbarWithoutFrame(w->scale, "the scale"));
-    EXPECT_TRUE(OffTaskbarWithoutFrame(w->slider, "the slider"));
-    EXPECT_TRUE(WaitUntil([&] {
-      return x->HasInputFocus(focused) && (!Managed() || x->ActiveWindow() == focused);
-    })) << focusedName << " does not hold the focus; the focus is on 0x" << std::hex << x->FocusWindow()
-        << ", the active window 0x" << x->ActiveWindow() << " (scale 0x" << w->scale << ", slider 0x" << w->slider
-        << ")";
-    EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(w->slider, w->scale); })) << "the slider lies under the scale";
-  }
+    // Both windows shown where they were, off the taskbar, with `focused` holding the keyboard focus
+    // (and, under a manager, being its active window).
+    void ExpectShown(const Placement& places, XWindow focused, const char* focusedName) {
+        ASSERT_TRUE(WaitUntil([&] { return BothShown(); })) << "the windows did not come back";
+        EXPECT_TRUE(w->WaitFor(places));
+        EXPECT_TRUE(OffTaskbarWithoutFrame(w->scale, "the scale"));
+        EXPECT_TRUE(OffTaskbarWithoutFrame(w->slider, "the slider"));
+        EXPECT_TRUE(WaitUntil([&] {
+            return x->HasInputFocus(focused) && (!Managed() || x->ActiveWindow() == focused);
+        })) << focusedName
+            << " does not hold the focus; the focus is on 0x" << std::hex << x->FocusWindow()
+            << ", the active window 0x" << x->ActiveWindow() << " (scale 0x" << w->scale << ", slider 0x" << w->slider
+            << ")";
+        EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(w->slider, w->scale); })) << "the slider lies under the scale";
+    }
 
-  XWindow OpenTrayMenu() {
-    return OpenMenu(*x, [&] { x->ClickTrayIcon(3); });
-  }
+    XWindow OpenTrayMenu() {
+        return OpenMenu(*x, [&] { x->ClickTrayIcon(3); });
+    }
 
-  void HideWithEsc() {
-    x->Activate(w->scale);
-    ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); })) << "the scale never took the focus";
-    x->Key(XK_Escape);
-  }
+    void HideWithEsc() {
+        x->Activate(w->scale);
+        ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); })) << "the scale never took the focus";
+        x->Key(XK_Escape);
+    }
 
-  std::optional<Windows> w;
+    std::optional<Windows> w;
 };
 
 // Every way of hiding and showing: the windows come back where they were, off the taskbar and the
 // pager, the scale in front with the focus after a show from the tray, the slider after the tray
 // menu's Show.
 TEST_P(WindowManagerE2e, HideAndShowKeepTheWindowsOffTheTaskbarAndFocusTheRightOne) {
-  Start();
-  EXPECT_TRUE(OffTaskbarWithoutFrame(w->scale, "the scale"));
-  EXPECT_TRUE(OffTaskbarWithoutFrame(w->slider, "the slider"));
+    Start();
+    EXPECT_TRUE(OffTaskbarWithoutFrame(w->scale, "the scale"));
+    EXPECT_TRUE(OffTaskbarWithoutFrame(w->slider, "the slider"));
 
-  {
-    SCOPED_TRACE("Esc, then at once a left click on the tray icon");
-    HideWithEsc();
-    x->ClickTrayIcon(1);
-    ExpectShown(kStartPlaces, w->scale, "the scale");
-  }
-  {
-    SCOPED_TRACE("Hide and Show in the tray menu");
-    ASSERT_TRUE(ChooseInTrayMenu(*x, kTrayHideShow));
-    ASSERT_TRUE(WaitUntil([&] { return BothHidden(); }));
-    ASSERT_TRUE(ChooseInTrayMenu(*x, kTrayHideShow));
-    ExpectShown(kStartPlaces, w->slider, "the slider");
-  }
-  {
-    SCOPED_TRACE("Hide in the context menu, then a left click on the tray icon");
-    const auto [cx, cy] = OnScale(kBarX, kBarY);
-    const XWindow menu = OpenMenu(*x, [&] { x->Click(cx, cy, 3); });
-    ASSERT_NE(menu, kNoWindow);
-    ASSERT_TRUE(ChooseItem(*x, menu, kContextHide));
-    ASSERT_TRUE(WaitUntil([&] { return BothHidden(); }));
-    x->ClickTrayIcon(1);
-    ExpectShown(kStartPlaces, w->scale, "the scale");
-  }
+    {
+        SCOPED_TRACE("Esc, then at once a left click on the tray icon");
+        HideWithEsc();
+        x->ClickTrayIcon(1);
+        ExpectShown(kStartPlaces, w->scale, "the scale");
+    }
+    {
+        SCOPED_TRACE("Hide and Show in the tray menu");
+        ASSERT_TRUE(ChooseInTrayMenu(*x, kTrayHideShow));
+        ASSERT_TRUE(WaitUntil([&] { return BothHidden(); }));
+        ASSERT_TRUE(ChooseInTrayMenu(*x, kTrayHideShow));
+        ExpectShown(kStartPlaces, w->slider, "the slider");
+    }
+    {
+        SCOPED_TRACE("Hide in the context menu, then a left click on the tray icon");
+        const auto [cx, cy] = OnScale(kBarX, kBarY);
+        const XWindow menu = OpenMenu(*x, [&] { x->Click(cx, cy, 3); });
+        ASSERT_NE(menu, kNoWindow);
+        ASSERT_TRUE(ChooseItem(*x, menu, kContextHide));
+        ASSERT_TRUE(WaitUntil([&] { return BothHidden(); }));
+        x->ClickTrayIcon(1);
+        ExpectShown(kStartPlaces, w->scale, "the scale");
+    }
 }
 
 // Esc right after the windows first appear, then a left click on the tray icon: the click shows them.
 TEST_P(WindowManagerE2e, EscRightAfterStartThenATrayClickShowsBothWindows) {
-  StartVemto(StartWith(Settings{}));
-  w.emplace(*x);
-  w->scale = x->WaitForMappedForm("Form1");
-  ASSERT_NE(w->scale, kNoWindow);
-  HideWithEsc();
-  w->slider = x->WaitForForm("Form2");
-  ASSERT_NE(w->slider, kNoWindow);
-  ASSERT_TRUE(WaitUntil([&] { return BothHidden(); })) << "Esc did not hide the windows";
-  x->ClickTrayIcon(1);
-  ExpectShown(kStartPlaces, w->scale, "the scale");
+    StartVemto(StartWith(Settings{}));
+    w.emplace(*x);
+    w->scale = x->WaitForMappedForm("Form1");
+    ASSERT_NE(w->scale, kNoWindow);
+    HideWithEsc();
+    w->slider = x->WaitForForm("Form2");
+    ASSERT_NE(w->slider, kNoWindow);
+    ASSERT_TRUE(WaitUntil([&] { return BothHidden(); })) << "Esc did not hide the windows";
+    x->ClickTrayIcon(1);
+    ExpectShown(kStartPlaces, w->scale, "the scale");
 }
 
 // Drags and keys put both windows exactly where the program computes, framed or not.
 TEST_P(WindowManagerE2e, DragsAndKeysPutBothWindowsWhereTheProgramSays) {
-  Start();
-  // The windows follow the cursor on their timers: each drag waits for them before the release.
-  const auto [gx, gy] = OnScale(kBarX, kBarY);
-  x->MoveMouse(gx, gy);
-  x->Press(1);
-  x->MoveMouse(gx + 50, gy + 100);
-  x->MoveMouse(gx + 100, gy + 200);
-  // The scale moves with the cursor; across the axis the slider keeps 10 above it, along it stays.
-  Placement want{140, 240, 115, 230};
-  ASSERT_TRUE(w->WaitFor(want));
-  x->Release(1);
+    Start();
+    // The windows follow the cursor on their timers: each drag waits for them before the release.
+    const auto [gx, gy] = OnScale(kBarX, kBarY);
+    x->MoveMouse(gx, gy);
+    x->Press(1);
+    x->MoveMouse(gx + 50, gy + 100);
+    x->MoveMouse(gx + 100, gy + 200);
+    // The scale moves with the cursor; across the axis the slider keeps 10 above it, along it stays.
+    Placement want{140, 240, 115, 230};
+    ASSERT_TRUE(w->WaitFor(want));
+    x->Release(1);
 
-  x->Activate(w->scale);
-  ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); }));
-  x->Key(XK_Right);
-  want.scaleLeft += 1;
-  ASSERT_TRUE(w->WaitFor(want));
-  x->Key(XK_Down, kControl);  // the fast step, 5
-  want.scaleTop += 5;
-  want.sliderTop += 5;
-  ASSERT_TRUE(w->WaitFor(want));
-  x->Key(XK_Right, kAlt);
-  want.sliderLeft += 1;
-  ASSERT_TRUE(w->WaitFor(want));
+    x->Activate(w->scale);
+    ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); }));
+    x->Key(XK_Right);
+    want.scaleLeft += 1;
+    ASSERT_TRUE(w->WaitFor(want));
+    x->Key(XK_Down, kControl);  // the fast step, 5
+    want.scaleTop += 5;
+    want.sliderTop += 5;
+    ASSERT_TRUE(w->WaitFor(want));
+    x->Key(XK_Right, kAlt);
+    want.sliderLeft += 1;
+    ASSERT_TRUE(w->WaitFor(want));
 
-  // The slider dragged along the scale.
-  const Geometry s = x->GeometryOf(w->slider);
-  x->MoveMouse(s.x + 20, s.y + 60);
-  x->Press(1);
-  x->MoveMouse(s.x + 60, s.y + 90);
-  want.sliderLeft += 40;
-  EXPECT_TRUE(w->WaitFor(want));
-  x->Release(1);
+    // The slider dragged along the scale.
+    const Geometry s = x->GeometryOf(w->slider);
+    x->MoveMouse(s.x + 20, s.y + 60);
+    x->Press(1);
+    x->MoveMouse(s.x + 60, s.y + 90);
+    want.sliderLeft += 40;
+    EXPECT_TRUE(w->WaitFor(want));
+    x->Release(1);
 }
 
 // The slider is a stay-on-top window while the program is active and an ordinary one while another
 // program is; the scale is always ordinary.
 TEST_P(WindowManagerE2e, TheSliderStaysOnTopOnlyWhileTheProgramIsActive) {
-  Start();
-  // Another program's window over both of ours.
-  const Geometry scale = x->GeometryOf(w->scale);
-  OtherWindow other(*x, {scale.x - 20, scale.y - 50, 400, 250}, RgbOf(0x4080c0));
-  ASSERT_TRUE(other.Activate());
-  EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(other.window(), w->slider); }))
-      << "the slider stays above the active window of another program";
-  EXPECT_TRUE(x->IsAbove(other.window(), w->scale));
+    Start();
+    // Another program's window over both of ours.
+    const Geometry scale = x->GeometryOf(w->scale);
+    OtherWindow other(*x, {scale.x - 20, scale.y - 50, 400, 250}, RgbOf(0x4080c0));
+    ASSERT_TRUE(other.Activate());
+    EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(other.window(), w->slider); }))
+        << "the slider stays above the active window of another program";
+    EXPECT_TRUE(x->IsAbove(other.window(), w->scale));
 
-  // The user switches back to the scale: the slider comes back above the other program's window.
-  x->Activate(w->scale);
-  EXPECT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); }));
-  EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(w->slider, other.window()) && x->IsAbove(w->slider, w->scale); }))
-      << "the slider did not come back on top";
+    // The user switches back to the scale: the slider comes back above the other program's window.
+    x->Activate(w->scale);
+    EXPECT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); }));
+    EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(w->slider, other.window()) && x->IsAbove(w->slider, w->scale); }))
+        << "the slider did not come back on top";
 
-  // Switching away and back once more, this time to the slider: the same again.
-  ASSERT_TRUE(other.Activate());
-  EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(other.window(), w->slider); }));
-  x->Activate(w->slider);
-  EXPECT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->slider) && x->IsAbove(w->slider, other.window()); }))
-      << "focus on the slider " << x->HasInputFocus(w->slider) << ", on the scale " << x->HasInputFocus(w->scale)
-      << ", the slider above the other window " << x->IsAbove(w->slider, other.window());
+    // Switching away and back once more, this time to the slider: the same again.
+    ASSERT_TRUE(other.Activate());
+    EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(other.window(), w->slider); }));
+    x->Activate(w->slider);
+    EXPECT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->slider) && x->IsAbove(w->slider, other.window()); }))
+        << "focus on the slider " << x->HasInputFocus(w->slider) << ", on the scale " << x->HasInputFocus(w->scale)
+        << ", the slider above the other window " << x->IsAbove(w->slider, other.window());
 }
 
 // Menus open at the cursor; the settings dialog and the About box take the focus when they open, lie
 // above another program's window, and give the focus back when they close.
 TEST_P(WindowManagerE2e, MenusOpenAtTheCursorAndTheDialogsTakeTheFocus) {
-  Start();
-  const auto [cx, cy] = OnScale(kBarX, kBarY);
-  XWindow menu = OpenMenu(*x, [&] { x->Click(cx, cy, 3); });
-  ASSERT_NE(menu, kNoWindow);
-  const Geometry m = x->GeometryOf(menu);
-  EXPECT_EQ(m.x, cx);
-  EXPECT_EQ(m.y, cy);
-  x->Key(XK_Escape);
-  ASSERT_TRUE(WaitUntil([&] { return !x->Viewable(menu); }));
-
-  const Geometry scale = x->GeometryOf(w->scale);
-  OtherWindow other(*x, {scale.x, scale.y, 600, 400}, RgbOf(0x4080c0));
-  ASSERT_TRUE(other.Activate());
-
-  for (const auto& [name, form, row] : {std::tuple{"the settings dialog", "Form3", kTraySettings},
-                                        std::tuple{"the About box", "AboutBox", kTrayAbout}}) {
-    SCOPED_TRACE(name);
-    const XWindow tray = x->WaitForTrayIcon();
-    const Geometry t = x->GeometryOf(tray);
-    menu = OpenTrayMenu();
+    Start();
+    const auto [cx, cy] = OnScale(kBarX, kBarY);
+    XWindow menu = OpenMenu(*x, [&] { x->Click(cx, cy, 3); });
     ASSERT_NE(menu, kNoWindow);
-    // At the cursor, moved left only as far as the screen's edge asks.
-    const Geometry tm = x->GeometryOf(menu);
-    const auto [px, py] = x->PointerPosition();
-    EXPECT_TRUE(t.Contains(px, py));
-    EXPECT_EQ(tm.y, py);
-    EXPECT_TRUE(tm.x == px || tm.x + tm.width == px || tm.x + tm.width == x->screenWidth()) << tm.x << " " << px;
-    ASSERT_TRUE(ChooseItem(*x, menu, row));
-    const XWindow dialog = x->WaitForMappedForm(form);
-    ASSERT_NE(dialog, kNoWindow);
-    EXPECT_TRUE(WaitUntil([&] { return x->HasInputFocus(dialog); })) << name << " did not take the focus";
-    EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(dialog, other.window()); })) << name << " opened under another window";
-    expect::SendCloseRequest(*x, dialog);
-    EXPECT_TRUE(WaitUntil([&] { return !x->Viewable(dialog); })) << name << " did not close";
+    const Geometry m = x->GeometryOf(menu);
+    EXPECT_EQ(m.x, cx);
+    EXPECT_EQ(m.y, cy);
+    x->Key(XK_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !x->Viewable(menu); }));
+
+    const Geometry scale = x->GeometryOf(w->scale);
+    OtherWindow other(*x, {scale.x, scale.y, 600, 400}, RgbOf(0x4080c0));
     ASSERT_TRUE(other.Activate());
-  }
+
+    for (const auto& [name, form, row] : {std::tuple{"the settings dialog", "Form3", kTraySettings},
+                                          std::tuple{"the About box", "AboutBox", kTrayAbout}}) {
+        SCOPED_TRACE(name);
+        const XWindow tray = x->WaitForTrayIcon();
+        const Geometry t = x->GeometryOf(tray);
+        menu = OpenTrayMenu();
+        ASSERT_NE(menu, kNoWindow);
+        // At the cursor, moved left only as far as the screen's edge asks.
+        const Geometry tm = x->GeometryOf(menu);
+        const auto [px, py] = x->PointerPosition();
+        EXPECT_TRUE(t.Contains(px, py));
+        EXPECT_EQ(tm.y, py);
+        EXPECT_TRUE(tm.x == px || tm.x + tm.width == px || tm.x + tm.width == x->screenWidth()) << tm.x << " " << px;
+        ASSERT_TRUE(ChooseItem(*x, menu, row));
+        const XWindow dialog = x->WaitForMappedForm(form);
+        ASSERT_NE(dialog, kNoWindow);
+        EXPECT_TRUE(WaitUntil([&] { return x->HasInputFocus(dialog); })) << name << " did not take the focus";
+        EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(dialog, other.window()); }))
+            << name << " opened under another window";
+        expect::SendCloseRequest(*x, dialog);
+        EXPECT_TRUE(WaitUntil([&] { return !x->Viewable(dialog); })) << name << " did not close";
+        ASSERT_TRUE(other.Activate());
+    }
 }
 
 // With no X display to talk to, the program says which one it tried, in one line, and ends with 1.
 TEST(NoDisplayE2e, TheProgramNamesTheDisplayItTriedAndEndsWithOne) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vemto-nodisplay-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  struct Case {
-    const char* what;
-    std::vector<std::string> set, unset;
-    const char* named;  // what the message must name
-  };
-  const Case cases[] = {
-      {"DISPLAY unset", {}, {"DISPLAY", "WAYLAND_DISPLAY"}, "DISPLAY"},
-      {"a display nobody serves", {"DISPLAY=:4093"}, {"WAYLAND_DISPLAY"}, ":4093"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const auto err = folder / "stderr.txt";
-    Process program(Process::Command{.argv = {VEMTO_EXECUTABLE},
-                                     .env = Environment(c.set, c.unset),
-                                     .cwd = folder,
-                                     .stdoutPath = {},
-                                     .stderrPath = err,
-                                     .passFds = {}});
-    const auto status = program.Wait(kDefaultTimeout);
-    ASSERT_TRUE(status) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
-    std::ifstream in(err);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find(c.named), std::string::npos) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-  }
-  std::filesystem::remove_all(folder);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vemto-nodisplay-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* what;
+        std::vector<std::string> set, unset;
+        const char* named;  // what the message must name
+    };
+    const Case cases[] = {
+        {"DISPLAY unset", {}, {"DISPLAY", "WAYLAND_DISPLAY"}, "DISPLAY"},
+        {"a display nobody serves", {"DISPLAY=:4093"}, {"WAYLAND_DISPLAY"}, ":4093"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto err = folder / "stderr.txt";
+        Process program(Process::Command{.argv = {VEMTO_EXECUTABLE},
+                                         .env = Environment(c.set, c.unset),
+                                         .cwd = folder,
+                                         .stdoutPath = {},
+                                         .stderrPath = err,
+                                         .passFds = {}});
+        const auto status = program.Wait(kDefaultTimeout);
+        ASSERT_TRUE(status) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+        std::ifstream in(err);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(c.named), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowManagerE2e,

@@ -61,7 +61,8 @@ ui::Point Inside(const ui::Control& control) { return ui::Point{control.Left() +
 constexpr ui::Point kOnPicture{100, 60};
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
     return text;
 }
 
@@ -148,7 +149,8 @@ TEST(AboutBoxScenario, DesignedAsABorderlessStayOnTopBoxWithPictureAndFourTextLi
     // Beneath the texts first: the picture, then the links, then the author and the location.
     const auto& children = box.Children();
     const std::vector<const ui::Control*> order(children.begin(), children.end());
-    EXPECT_EQ(order, (std::vector<const ui::Control*>{&box.Image1, &box.Label1, &box.Label2, &box.Label4, &box.Label7}));
+    EXPECT_EQ(order,
+              (std::vector<const ui::Control*>{&box.Image1, &box.Label1, &box.Label2, &box.Label4, &box.Label7}));
 }
 
 TEST(AboutBoxScenario, TextsNameTheAuthorAndTheLocationAsCountryRegionCity) {
@@ -187,7 +189,8 @@ TEST(AboutBoxScenario, BothMenuItemsShowTheBoxCentredAndActive) {
         const char* name;
         void (RunningProgram::*open)();
     };
-    for (const Row& row : {Row{"context menu", &RunningProgram::OpenFromContextMenu}, Row{"tray menu", &RunningProgram::OpenFromTray}}) {
+    for (const Row& row :
+         {Row{"context menu", &RunningProgram::OpenFromContextMenu}, Row{"tray menu", &RunningProgram::OpenFromTray}}) {
         SCOPED_TRACE(row.name);
         ASSERT_FALSE(AboutBox->Visible());
         (run.*row.open)();
@@ -248,8 +251,19 @@ TEST(AboutBoxScenario, ShowingAgainWhileVisibleChangesNothing) {
 
 TEST(AboutBoxScenario, ClosingRules) {
     RunningProgram run;
-    enum class Action { ClickPicture, ClickAuthor, ClickLocation, ClickMail, ClickWeb, RightClickPicture, Escape, OtherKey,
-                        ActivateScale, ActivateSlider, ActivateOtherProgram };
+    enum class Action {
+        ClickPicture,
+        ClickAuthor,
+        ClickLocation,
+        ClickMail,
+        ClickWeb,
+        RightClickPicture,
+        Escape,
+        OtherKey,
+        ActivateScale,
+        ActivateSlider,
+        ActivateOtherProgram
+    };
     struct Row {
         const char* name;
         Action action;
@@ -327,7 +341,18 @@ TEST(AboutBoxScenario, ShownAgainItOutlivesAnActivationAskedBeforeIt) {
 
 // Each link, a script of mouse events over the box and the link's colour after each.
 TEST(AboutBoxScenario, LinkColoursFollowTheMouse) {
-    enum class Step { Move, LeftDown, LeftUp, RightDown, RightUp, MiddleDown, MiddleUp, LeaveToPicture, LeaveBox, HideAndShow };
+    enum class Step {
+        Move,
+        LeftDown,
+        LeftUp,
+        RightDown,
+        RightUp,
+        MiddleDown,
+        MiddleUp,
+        LeaveToPicture,
+        LeaveBox,
+        HideAndShow
+    };
     struct Expect {
         Step step;
         ui::Color colour;
@@ -341,14 +366,22 @@ TEST(AboutBoxScenario, LinkColoursFollowTheMouse) {
     const Script scripts[] = {
         {"e-mail, right button",
          &TAboutBox::Label1,
-         {{Step::Move, blue}, {Step::RightDown, red}, {Step::RightUp, white}, {Step::HideAndShow, white}, {Step::Move, blue},
+         {{Step::Move, blue},
+          {Step::RightDown, red},
+          {Step::RightUp, white},
+          {Step::HideAndShow, white},
+          {Step::Move, blue},
           {Step::LeaveToPicture, black}}},
         {"e-mail, left click",
          &TAboutBox::Label1,
          {{Step::Move, blue}, {Step::LeftDown, red}, {Step::LeftUp, white}, {Step::LeaveBox, black}}},
         {"web, left click",
          &TAboutBox::Label2,
-         {{Step::Move, blue}, {Step::LeftDown, red}, {Step::LeftUp, black}, {Step::Move, blue}, {Step::LeaveToPicture, black}}},
+         {{Step::Move, blue},
+          {Step::LeftDown, red},
+          {Step::LeftUp, black},
+          {Step::Move, blue},
+          {Step::LeaveToPicture, black}}},
         {"web, middle button",
          &TAboutBox::Label2,
          {{Step::MiddleDown, red}, {Step::MiddleUp, black}, {Step::Move, blue}, {Step::LeaveBox, black}}},

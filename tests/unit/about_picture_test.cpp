@@ -36,17 +36,11 @@ constexpr uint8_t kStartOfScan = 0xDA;
 constexpr uint8_t kBaselineFrame = 0xC0;     // SOF0
 constexpr uint8_t kProgressiveFrame = 0xC2;  // SOF2
 
-std::vector<unsigned char> EmbeddedJpeg() {
-    return {kAboutPictureJpeg, kAboutPictureJpeg + kAboutPictureJpegSize};
-}
+std::vector<unsigned char> EmbeddedJpeg() { return {kAboutPictureJpeg, kAboutPictureJpeg + kAboutPictureJpegSize}; }
 
-int MinChannel(uint32_t rgb) {
-    return std::min({int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)});
-}
+int MinChannel(uint32_t rgb) { return std::min({int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)}); }
 
-int MaxChannel(uint32_t rgb) {
-    return std::max({int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)});
-}
+int MaxChannel(uint32_t rgb) { return std::max({int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)}); }
 
 // Walks the marker segments from the start of the file to the start of the scan. Returns the markers
 // seen and sets scan_data to the offset of the first byte of entropy-coded data (0 if none was found).
@@ -150,8 +144,7 @@ const Damage kDamages[] = {
     {"empty", [](std::vector<unsigned char>) { return std::vector<unsigned char>(); }},
     {"start of image only", [](std::vector<unsigned char> j) { return Cut(std::move(j), 2); }},
     {"cut inside the tables", [](std::vector<unsigned char> j) { return Cut(std::move(j), 60); }},
-    {"cut before the scan data",
-     [](std::vector<unsigned char> j) { return Cut(j, ScanDataStart(j)); }},
+    {"cut before the scan data", [](std::vector<unsigned char> j) { return Cut(j, ScanDataStart(j)); }},
     {"cut in the middle", [](std::vector<unsigned char> j) { return Cut(j, j.size() / 2); }},
     {"garbage",
      [](std::vector<unsigned char> j) {
@@ -171,8 +164,7 @@ const Damage kDamages[] = {
      }},
     {"scan data scrambled",
      [](std::vector<unsigned char> j) {
-         return SpoilScan(std::move(j),
-                          [](std::size_t at) { return static_cast<unsigned char>(at * 97 + 13); });
+         return SpoilScan(std::move(j), [](std::size_t at) { return static_cast<unsigned char>(at * 97 + 13); });
      }},
     {"stray marker in the scan",
      [](std::vector<unsigned char> j) {

@@ -46,7 +46,10 @@ TEST(Cp1251, CharactersWithoutAByteBecomeQuestionMarks) {
         {"Latin letter with diaeresis", "ä", "?"},
         {"Chinese character between digits", "1中2", "1?2"},
         {"character beyond the basic plane", "\xF0\x9F\x98\x80", "?"},
-        {"malformed UTF-8: a lone continuation byte and a cut sequence", "5\x80" "7\xD0", "5?7?"},
+        {"malformed UTF-8: a lone continuation byte and a cut sequence",
+         "5\x80"
+         "7\xD0",
+         "5?7?"},
     };
     for (const CodeCase& c : cases) EXPECT_EQ(vemto::Utf8ToCp1251(c.utf8), c.cp1251) << c.name;
     // The one byte the code page leaves without a character.

@@ -14,9 +14,9 @@ constexpr uint32_t kTeal = 0x008080;
 constexpr uint32_t kSilver = 0xC0C0C0;
 constexpr uint32_t kGrey = 0x808080;
 
-constexpr std::array<uint32_t, 16> kStandardPalette = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+constexpr std::array<uint32_t, 16> kStandardPalette = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                                       0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                                       0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
 int CountOf(const ui::Bitmap& icon, uint32_t rgb) {
     return int(std::count(icon.Data(), icon.Data() + icon.Width() * icon.Height(), rgb));

@@ -34,17 +34,22 @@ TEST(SettingsPlace, BesideTheExecutableWhenUsableElseInTheUsersFolder) {
         {"writable file beside, writable folder", {true, true, true, true, false, true}, P::BesideExecutable},
         {"writable file beside in a read-only folder", {true, true, false, true, true, true}, P::BesideExecutable},
         {"read-only file beside in a writable folder", {true, false, true, true, true, true}, P::BesideExecutable},
-        {"no file, writable folder (build folder, portable copy)", {false, false, true, true, false, true},
+        {"no file, writable folder (build folder, portable copy)",
+         {false, false, true, true, false, true},
          P::BesideExecutable},
         {"no file, read-only folder, user folder writable", {false, false, false, true, false, true}, P::UserFolder},
-        {"read-only file in a read-only folder, user folder writable", {true, false, false, true, false, true},
+        {"read-only file in a read-only folder, user folder writable",
+         {true, false, false, true, false, true},
          P::UserFolder},
-        {"read-only folder, user file there but its folder read-only", {false, false, false, true, true, false},
+        {"read-only folder, user file there but its folder read-only",
+         {false, false, false, true, true, false},
          P::UserFolder},
         {"read-only folder, no user folder named", {false, false, false, false, false, false}, P::BesideExecutable},
-        {"read-only file, read-only folder, no user folder named", {true, false, false, false, false, false},
+        {"read-only file, read-only folder, no user folder named",
+         {true, false, false, false, false, false},
          P::BesideExecutable},
-        {"read-only folder, user folder cannot be made or written", {false, false, false, true, false, false},
+        {"read-only folder, user folder cannot be made or written",
+         {false, false, false, true, false, false},
          P::BesideExecutable},
     };
     for (const Case& c : cases) EXPECT_EQ(ChooseSettingsPlace(c.facts), c.place) << c.name;
@@ -173,13 +178,15 @@ TEST(HelpPages, WorkingFolderFirstThenTheProgramsOwnFolder) {
         {false, false, "work"},  // opens nothing: the page is not there
     };
     for (const bool troubleshooting : {false, true}) {
-        const fs::path page = troubleshooting ? fs::path("help") / "problems" / "index.html" : fs::path("help") / "index.html";
+        const fs::path page =
+            troubleshooting ? fs::path("help") / "problems" / "index.html" : fs::path("help") / "index.html";
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.inWorkingFolder) + std::to_string(c.inProgramFolder) + page.string());
             TempFolder temp;
             const fs::path work = temp.path() / "work";
             const fs::path program = temp.path() / "program";
-            for (const auto& [folder, has] : {std::pair{work, c.inWorkingFolder}, std::pair{program, c.inProgramFolder}}) {
+            for (const auto& [folder, has] :
+                 {std::pair{work, c.inWorkingFolder}, std::pair{program, c.inProgramFolder}}) {
                 fs::create_directories((folder / page).parent_path());
                 if (has) std::ofstream(folder / page) << "<html></html>";
             }

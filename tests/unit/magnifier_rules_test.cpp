@@ -42,16 +42,13 @@ TEST(KeepPatchOnScreen, PullsThePatchBackOntoTheScreen) {
     };
     const Row rows[] = {
         {{2, -3}, {10, 10}},  // EdgeUp scale window at (-4, -23): source (6, 20) from there
-        {{10, 10}, {10, 10}},
-        {{9, 500}, {10, 500}},
-        {{640, 9}, {640, 10}},
-        {{1270, 1014}, {1270, 1014}},
-        {{1271, 1015}, {1270, 1014}},
-        {{5000, -5000}, {1270, 10}},
+        {{10, 10}, {10, 10}},         {{9, 500}, {10, 500}},        {{640, 9}, {640, 10}},
+        {{1270, 1014}, {1270, 1014}}, {{1271, 1015}, {1270, 1014}}, {{5000, -5000}, {1270, 10}},
         {{-5000, 5000}, {10, 1014}},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(vemto::KeepPatchOnScreen(r.in, kRadius, ui::Rect{0, 0, W, H}), r.expected) << r.in.x << ", " << r.in.y;
+        EXPECT_EQ(vemto::KeepPatchOnScreen(r.in, kRadius, ui::Rect{0, 0, W, H}), r.expected)
+            << r.in.x << ", " << r.in.y;
     }
 }
 

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/settings_file.h"
-#include "temp_folder.h"
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "settings/settings_file.h"
+#include "temp_folder.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -89,17 +89,23 @@ TEST_F(PosixFileSystemTest, EachKindOfEntryAnswersAndIsLeftAsItWas) {
 
         const int64_t size = files_.EntrySize(path);
         EXPECT_EQ(size >= 0, c.hasSize);
-        if (c.entry == Entry::Writable || c.entry == Entry::ReadOnly) { EXPECT_EQ(size, 57); }
+        if (c.entry == Entry::Writable || c.entry == Entry::ReadOnly) {
+            EXPECT_EQ(size, 57);
+        }
 
         std::string bytes = "stale";
         EXPECT_EQ(files_.ReadFile(path, bytes, 1000), c.readable);
-        if (c.readable) { EXPECT_EQ(bytes, kOldBytes); }
+        if (c.readable) {
+            EXPECT_EQ(bytes, kOldBytes);
+        }
         EXPECT_EQ(files_.FileExists(path), c.readable);
 
         // The can-write test neither cuts nor creates the file and leaves no probe behind.
         EXPECT_EQ(files_.CanWrite(path), c.writable);
         EXPECT_EQ(folder.Entries(), entriesBefore);
-        if (c.readable) { EXPECT_EQ(ReadBytes(path), std::string(kOldBytes)); }
+        if (c.readable) {
+            EXPECT_EQ(ReadBytes(path), std::string(kOldBytes));
+        }
 
         EXPECT_EQ(files_.WriteFileAtomically(path, kNewBytes), c.writable);
         if (c.writable) {
@@ -107,7 +113,9 @@ TEST_F(PosixFileSystemTest, EachKindOfEntryAnswersAndIsLeftAsItWas) {
         } else if (c.readable) {
             EXPECT_EQ(ReadBytes(path), std::string(kOldBytes));
         }
-        if (c.entry == Entry::Directory) { EXPECT_TRUE(fs::is_directory(path)); }
+        if (c.entry == Entry::Directory) {
+            EXPECT_TRUE(fs::is_directory(path));
+        }
         // Nothing but the target itself may be left over.
         std::set<std::string> expected = entriesBefore;
         if (c.writable) expected.insert("Vemto.opt");
@@ -204,10 +212,8 @@ TEST_F(PosixFileSystemTest, ALinkIsWrittenThroughAndStaysALink) {
         bool linkToLink;
     };
     const LinkCase cases[] = {
-        {"link to a file elsewhere", true, false, false},
-        {"relative link", true, true, false},
-        {"link to a link to a file", true, false, true},
-        {"dangling link", false, false, false},
+        {"link to a file elsewhere", true, false, false}, {"relative link", true, true, false},
+        {"link to a link to a file", true, false, true},  {"dangling link", false, false, false},
         {"dangling relative link", false, true, false},
     };
     for (const LinkCase& c : cases) {
@@ -231,7 +237,9 @@ TEST_F(PosixFileSystemTest, ALinkIsWrittenThroughAndStaysALink) {
         EXPECT_TRUE(IsLink(path));
         EXPECT_EQ(ReadBytes(target), std::string(kNewBytes));
         EXPECT_EQ(ReadBytes(path), std::string(kNewBytes));
-        if (c.targetExists) { EXPECT_EQ(ModeOf(target), mode_t{0640}); }
+        if (c.targetExists) {
+            EXPECT_EQ(ModeOf(target), mode_t{0640});
+        }
         // Nothing is left over beside the link or beside its target.
         EXPECT_EQ(TempFolder::EntriesOf(folder.path() / "program"), std::set<std::string>{"Vemto.opt"});
         std::set<std::string> besideTarget{"vemto.opt"};

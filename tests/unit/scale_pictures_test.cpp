@@ -11,8 +11,7 @@ namespace {
 constexpr uint32_t kYellow = 0xFFFF00;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kOffBlack = 0x040100;
-constexpr std::array<uint32_t, 16> kRamp = {255, 239, 223, 207, 187, 170, 154, 138,
-                                            118, 102, 85,  69,  49,  33,  17,  0};
+constexpr std::array<uint32_t, 16> kRamp = {255, 239, 223, 207, 187, 170, 154, 138, 118, 102, 85, 69, 49, 33, 17, 0};
 
 bool IsVertical(int picture) { return picture >= 3; }
 int Length(int picture) { return IsVertical(picture) ? 768 : 1024; }
@@ -80,9 +79,7 @@ struct NumberCase {
     bool farEnd;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* os) {
-    *os << "Image" << c.picture << " number " << c.number;
-}
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << "Image" << c.picture << " number " << c.number; }
 
 class ScaleNumbers : public ::testing::TestWithParam<NumberCase> {};
 
@@ -120,26 +117,24 @@ TEST_P(ScaleNumbers, GlyphsStandWhereTheLabelRuleSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     LabelRule, ScaleNumbers,
-    ::testing::Values(
-        NumberCase{1, 0, {0}, false}, NumberCase{3, 0, {0}, false},
-        NumberCase{1, 60, {56, 61}, false}, NumberCase{4, 40, {36, 41}, false},
-        NumberCase{2, 20, {16, 21}, false}, NumberCase{3, 80, {76, 81}, false},
-        NumberCase{2, 100, {92, 97, 103}, false}, NumberCase{4, 100, {92, 97, 103}, false},
-        NumberCase{1, 160, {153, 158, 164}, false}, NumberCase{3, 120, {113, 118, 124}, false},
-        NumberCase{2, 140, {133, 138, 143}, false}, NumberCase{4, 180, {173, 178, 183}, false},
-        NumberCase{1, 500, {493, 498, 504}, false}, NumberCase{3, 360, {353, 358, 364}, false},
-        NumberCase{2, 960, {953, 958, 964}, false}, NumberCase{4, 720, {713, 718, 724}, false},
-        NumberCase{1, 300, {293, 299, 304}, false}, NumberCase{2, 980, {973, 979, 984}, false},
-        NumberCase{3, 740, {733, 739, 744}, false}, NumberCase{4, 560, {553, 559, 564}, false},
-        NumberCase{1, 860, {853, 859, 864}, false}, NumberCase{4, 400, {393, 399, 404}, false},
-        NumberCase{1, 420, {413, 419, 424}, false}, NumberCase{3, 420, {413, 419, 424}, false},
-        NumberCase{4, 420, {414, 420, 425}, false}));
+    ::testing::Values(NumberCase{1, 0, {0}, false}, NumberCase{3, 0, {0}, false}, NumberCase{1, 60, {56, 61}, false},
+                      NumberCase{4, 40, {36, 41}, false}, NumberCase{2, 20, {16, 21}, false},
+                      NumberCase{3, 80, {76, 81}, false}, NumberCase{2, 100, {92, 97, 103}, false},
+                      NumberCase{4, 100, {92, 97, 103}, false}, NumberCase{1, 160, {153, 158, 164}, false},
+                      NumberCase{3, 120, {113, 118, 124}, false}, NumberCase{2, 140, {133, 138, 143}, false},
+                      NumberCase{4, 180, {173, 178, 183}, false}, NumberCase{1, 500, {493, 498, 504}, false},
+                      NumberCase{3, 360, {353, 358, 364}, false}, NumberCase{2, 960, {953, 958, 964}, false},
+                      NumberCase{4, 720, {713, 718, 724}, false}, NumberCase{1, 300, {293, 299, 304}, false},
+                      NumberCase{2, 980, {973, 979, 984}, false}, NumberCase{3, 740, {733, 739, 744}, false},
+                      NumberCase{4, 560, {553, 559, 564}, false}, NumberCase{1, 860, {853, 859, 864}, false},
+                      NumberCase{4, 400, {393, 399, 404}, false}, NumberCase{1, 420, {413, 419, 424}, false},
+                      NumberCase{3, 420, {413, 419, 424}, false}, NumberCase{4, 420, {414, 420, 425}, false}));
 
-INSTANTIATE_TEST_SUITE_P(
-    FarEnd, ScaleNumbers,
-    ::testing::Values(NumberCase{1, 1024, {1003, 1008, 1014, 1019}, true},
-                      NumberCase{2, 1020, {1003, 1008, 1014, 1019}, true},
-                      NumberCase{3, 760, {752, 757, 763}, true}, NumberCase{4, 760, {752, 757, 763}, true}));
+INSTANTIATE_TEST_SUITE_P(FarEnd, ScaleNumbers,
+                         ::testing::Values(NumberCase{1, 1024, {1003, 1008, 1014, 1019}, true},
+                                           NumberCase{2, 1020, {1003, 1008, 1014, 1019}, true},
+                                           NumberCase{3, 760, {752, 757, 763}, true},
+                                           NumberCase{4, 760, {752, 757, 763}, true}));
 
 struct SizeCase {
     int picture;
@@ -148,8 +143,8 @@ struct SizeCase {
 };
 
 TEST(ScalePictures, HaveTheirNaturalSizes) {
-    for (const SizeCase c : {SizeCase{1, 1024, 40}, SizeCase{2, 1024, 40}, SizeCase{3, 40, 768},
-                             SizeCase{4, 40, 768}}) {
+    for (const SizeCase c :
+         {SizeCase{1, 1024, 40}, SizeCase{2, 1024, 40}, SizeCase{3, 40, 768}, SizeCase{4, 40, 768}}) {
         const ui::Bitmap& bitmap = Pictures()[size_t(c.picture)];
         EXPECT_EQ(bitmap.Width(), c.width) << "Image" << c.picture;
         EXPECT_EQ(bitmap.Height(), c.height) << "Image" << c.picture;
@@ -164,10 +159,9 @@ struct TickCase {
 };
 
 TEST(ScalePictures, TicksHaveTheirLengthsInTheDarkestShade) {
-    const TickCase cases[] = {{0, 25},   {1, 0},    {2, 10},   {8, 10},  {10, 15},  {12, 10},
-                              {20, 25},  {30, 15},  {40, 25},  {250, 15}, {500, 25}, {511, 0},
-                              {740, 25}, {750, 15}, {760, 25}, {766, 10}, {767, 0},  {1000, 25},
-                              {1010, 15}, {1020, 25}, {1022, 10}, {1023, 0}};
+    const TickCase cases[] = {{0, 25},  {1, 0},     {2, 10},    {8, 10},    {10, 15},   {12, 10},  {20, 25},  {30, 15},
+                              {40, 25}, {250, 15},  {500, 25},  {511, 0},   {740, 25},  {750, 15}, {760, 25}, {766, 10},
+                              {767, 0}, {1000, 25}, {1010, 15}, {1020, 25}, {1022, 10}, {1023, 0}};
     for (int picture = 1; picture <= 4; ++picture) {
         const ui::Bitmap& bitmap = Pictures()[size_t(picture)];
         for (const TickCase& c : cases) {
@@ -250,8 +244,7 @@ struct MarkerCase {
 
 TEST(ZeroMarkers, AreWhiteRedGreenBlueWhite) {
     const uint32_t expected[5] = {0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
-    for (const MarkerCase c : {MarkerCase{5, 1, 5}, MarkerCase{6, 1, 5}, MarkerCase{7, 5, 1},
-                               MarkerCase{8, 5, 1}}) {
+    for (const MarkerCase c : {MarkerCase{5, 1, 5}, MarkerCase{6, 1, 5}, MarkerCase{7, 5, 1}, MarkerCase{8, 5, 1}}) {
         const ui::Bitmap marker = vemto::MakeZeroMarker(c.marker);
         ASSERT_EQ(marker.Width(), c.width) << "Image" << c.marker;
         ASSERT_EQ(marker.Height(), c.height) << "Image" << c.marker;

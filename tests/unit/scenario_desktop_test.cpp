@@ -24,8 +24,12 @@ int32_t CrossOffset(Orientation o) {
     }
 }
 
-int32_t SliderAcross() { return IsHorizontal(CurrentOrientation) ? Form2->Top() - Form1->Top() : Form2->Left() - Form1->Left(); }
-int32_t SliderAlong() { return IsHorizontal(CurrentOrientation) ? Form2->Left() - Form1->Left() : Form2->Top() - Form1->Top(); }
+int32_t SliderAcross() {
+    return IsHorizontal(CurrentOrientation) ? Form2->Top() - Form1->Top() : Form2->Left() - Form1->Left();
+}
+int32_t SliderAlong() {
+    return IsHorizontal(CurrentOrientation) ? Form2->Left() - Form1->Left() : Form2->Top() - Form1->Top();
+}
 
 // ---- moves by the window manager -------------------------------------------------------------------
 
@@ -107,7 +111,8 @@ TEST(ScenarioDesktop, KeysClampToTheWholeDesktopWhereverItsCornerLies) {
     };
     const std::vector<Case> cases = {
         {"a second monitor right of the first", {{0, 0, 1024, 768}, {1024, 0, 1280, 1024}}, {0, 0, 2304, 1024}},
-        {"a second monitor left of and above the first", {{0, 0, 1024, 768}, {-1280, -200, 1280, 1024}},
+        {"a second monitor left of and above the first",
+         {{0, 0, 1024, 768}, {-1280, -200, 1280, 1024}},
          {-1280, -200, 2304, 1024}},
     };
     for (const Case& c : cases) {

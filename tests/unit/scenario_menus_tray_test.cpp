@@ -127,16 +127,16 @@ TEST(ScenarioTray, ClicksWhileTheStartupRepairMessageIsUpAreIgnored) {
 // ---- hiding and showing ----------------------------------------------------------------------------
 
 enum class Step {
-    N13,          // context menu: Hide
-    N22,          // tray menu: Hide/Show
+    N13,  // context menu: Hide
+    N22,  // tray menu: Hide/Show
     EscOnScale,
     EscOnSlider,
     ShiftEscOnSlider,
     TrayLeft,
-    FocusScale,   // the user activates a window, or another program
+    FocusScale,  // the user activates a window, or another program
     FocusSlider,
     FocusOther,
-    HideSlider,   // the slider window alone disappears (to see whether a restore touches it)
+    HideSlider,  // the slider window alone disappears (to see whether a restore touches it)
 };
 
 void Perform(HeadlessBackend& backend, Step step) {
@@ -217,7 +217,7 @@ TEST(ScenarioTray, HideAndShowFromEveryPath) {
         EXPECT_EQ(Form1->Visible(), c.scaleShown);
         EXPECT_EQ(Form2->Visible(), c.sliderShown);
         EXPECT_EQ(Form1->N22.Caption(), c.n22);
-        const ui::Form* active = c.active == Active::Scale ? static_cast<ui::Form*>(Form1)
+        const ui::Form* active = c.active == Active::Scale    ? static_cast<ui::Form*>(Form1)
                                  : c.active == Active::Slider ? static_cast<ui::Form*>(Form2)
                                                               : nullptr;
         EXPECT_EQ(backend.ActiveWindow(), active);
@@ -274,8 +274,8 @@ TEST(ScenarioTray, SettingsAndAboutOpenOnTheirOwnWhileBothWindowsAreHidden) {
         ui::MenuItem TForm1::*item;
         bool settings;
     };
-    for (const OpenCase c : {OpenCase{&TForm1::N15, true}, OpenCase{&TForm1::N20, false},
-                             OpenCase{&TForm1::N7, true}, OpenCase{&TForm1::N5, false}}) {
+    for (const OpenCase c : {OpenCase{&TForm1::N15, true}, OpenCase{&TForm1::N20, false}, OpenCase{&TForm1::N7, true},
+                             OpenCase{&TForm1::N5, false}}) {
         ProgramFixture program;
         program.Start();
         auto& backend = program.Backend();
@@ -323,8 +323,7 @@ TEST(ScenarioMenus, HelpPagesOpenFromTheWorkingFolderAndNothingWithoutIt) {
         ui::MenuItem TForm1::*item;
         bool troubleshooting;
     };
-    const HelpCase cases[] = {{&TForm1::N11, false}, {&TForm1::N18, false}, {&TForm1::N12, true},
-                              {&TForm1::N19, true}};
+    const HelpCase cases[] = {{&TForm1::N11, false}, {&TForm1::N18, false}, {&TForm1::N12, true}, {&TForm1::N19, true}};
     for (const bool withHelp : {true, false}) {
         for (const HelpCase& c : cases) {
             WorkingFolder cwd;
@@ -342,8 +341,8 @@ TEST(ScenarioMenus, HelpPagesOpenFromTheWorkingFolderAndNothingWithoutIt) {
 
             if (withHelp) {
                 ASSERT_EQ(backend.OpenedDocuments().size(), 1u);
-                EXPECT_TRUE(std::filesystem::equivalent(backend.OpenedDocuments()[0],
-                                                        c.troubleshooting ? problems : index));
+                EXPECT_TRUE(
+                    std::filesystem::equivalent(backend.OpenedDocuments()[0], c.troubleshooting ? problems : index));
             } else {
                 EXPECT_TRUE(backend.OpenedDocuments().empty());
             }
@@ -368,8 +367,14 @@ TEST(ScenarioMenus, CloseFromEitherMenuOrTheSliderWindowEndsTheProgramAndSavesWh
         for (const SaveCase& s : saves) {
             SCOPED_TRACE("how " + std::to_string(int(how)) + ", S11 " + s.s11);
             ProgramFixture program;
-            SettingsValues values{.restore = s.s11, .fullLength = "1", .sliderBound = "1", .fastStep = "7",
-                                  .units = "1", .calibration = "25", .zeroLine = "1", .sliderColor = "2"};
+            SettingsValues values{.restore = s.s11,
+                                  .fullLength = "1",
+                                  .sliderBound = "1",
+                                  .fastStep = "7",
+                                  .units = "1",
+                                  .calibration = "25",
+                                  .zeroLine = "1",
+                                  .sliderColor = "2"};
             const std::string before = SettingsBytes(values);
             program.WriteSettings(before);
             program.Start();

@@ -49,7 +49,8 @@ struct Positions {
 Positions Now() { return {Form1->Left(), Form1->Top(), Form2->Left(), Form2->Top()}; }
 
 void PrintTo(const Positions& p, std::ostream* os) {
-    *os << "scale (" << p.scaleLeft << ", " << p.scaleTop << "), slider (" << p.sliderLeft << ", " << p.sliderTop << ")";
+    *os << "scale (" << p.scaleLeft << ", " << p.scaleTop << "), slider (" << p.sliderLeft << ", " << p.sliderTop
+        << ")";
 }
 
 void Place(const Positions& p) {
@@ -367,9 +368,8 @@ TEST(ScenarioKeyboard, ArrowKeysByModifierSetAndOrientationOnEitherWindow) {
             for (const KeyRow& k : kKeys) {
                 for (const ModifierRow& m : kModifiers) {
                     for (ui::Form* window : {static_cast<ui::Form*>(Form1), static_cast<ui::Form*>(Form2)}) {
-                        SCOPED_TRACE("orientation " + Digit(o) + ", bound " + bound + ", key " +
-                                     std::to_string(k.key) + ", shift " + std::to_string(m.shift) + ", on " +
-                                     window->Name());
+                        SCOPED_TRACE("orientation " + Digit(o) + ", bound " + bound + ", key " + std::to_string(k.key) +
+                                     ", shift " + std::to_string(m.shift) + ", on " + window->Name());
                         // Well inside every limit, so the clamp has nothing to do.
                         const Positions start{300, 300, 350, 320};
                         Place(start);
@@ -379,10 +379,9 @@ TEST(ScenarioKeyboard, ArrowKeysByModifierSetAndOrientationOnEitherWindow) {
                         if (m.mover == Mover::Scale) moves = IsHorizontal(o) ? k.scaleHorizontal : k.scaleVertical;
                         if (m.mover == Mover::Slider) moves = IsHorizontal(o) ? k.sliderHorizontal : k.sliderVertical;
                         const int32_t step = m.fast ? kFast : 1;
-                        const Positions expected{start.scaleLeft + moves.scaleLeft * step,
-                                                 start.scaleTop + moves.scaleTop * step,
-                                                 start.sliderLeft + moves.sliderLeft * step,
-                                                 start.sliderTop + moves.sliderTop * step};
+                        const Positions expected{
+                            start.scaleLeft + moves.scaleLeft * step, start.scaleTop + moves.scaleTop * step,
+                            start.sliderLeft + moves.sliderLeft * step, start.sliderTop + moves.sliderTop * step};
                         EXPECT_EQ(Now(), expected);
                         EXPECT_EQ(CurrentOrientation, o);
                         EXPECT_TRUE(Form1->Visible());
@@ -398,10 +397,8 @@ TEST(ScenarioKeyboard, KeypadKeysTurnTheScaleWhateverTheModifiersAndTheCurrentOn
         ui::Word key;
         Orientation to;
     };
-    const KeypadRow keys[] = {{ui::VK_NUMPAD8, EdgeUp},
-                              {ui::VK_NUMPAD2, EdgeDown},
-                              {ui::VK_NUMPAD6, EdgeRight},
-                              {ui::VK_NUMPAD4, EdgeLeft}};
+    const KeypadRow keys[] = {
+        {ui::VK_NUMPAD8, EdgeUp}, {ui::VK_NUMPAD2, EdgeDown}, {ui::VK_NUMPAD6, EdgeRight}, {ui::VK_NUMPAD4, EdgeLeft}};
     const ui::ShiftState modifierSets[] = {0, ui::ssShift, ui::ssCtrl, ui::ssAlt | ui::ssShift};
     int variant = 0;
     for (const Orientation from : {EdgeUp, EdgeDown, EdgeRight, EdgeLeft}) {
@@ -459,26 +456,86 @@ TEST(ScenarioKeyboard, EveryKeyboardMoveClampsBothWindowsToTheScreen) {
     // Screen 1024 x 768.
     const std::vector<ClampCase> cases = {
         {"EdgeUp, Up at the top limit", EdgeUp, "5", {300, -22, 350, -32}, Scale, ui::VK_UP, 0, {300, -23, 350, -33}},
-        {"EdgeUp, Up beyond the top limit", EdgeUp, "5", {300, -23, 350, -33}, Scale, ui::VK_UP, 0,
+        {"EdgeUp, Up beyond the top limit",
+         EdgeUp,
+         "5",
+         {300, -23, 350, -33},
+         Scale,
+         ui::VK_UP,
+         0,
          {300, -23, 350, -33}},
-        {"EdgeUp, dragged off the top left, Alt+Left on the slider", EdgeUp, "5", {-804, -443, 115, -453}, Slider,
-         ui::VK_LEFT, ui::ssAlt, {-4, -23, 114, -33}},
-        {"EdgeRight, dragged off, Alt+Left moves and clamps nothing", EdgeRight, "5", {-804, -443, -804, -368},
-         Slider, ui::VK_LEFT, ui::ssAlt, {-804, -443, -804, -368}},
-        {"EdgeRight, dragged off, Alt+Up moves the slider and clamps both", EdgeRight, "5", {-804, -443, -804, -368},
-         Slider, ui::VK_UP, ui::ssAlt, {-4, -23, -4, -23}},
-        {"EdgeUp, off the far corner, Up clamps between the two moves", EdgeUp, "5", {4000, 5000, 4075, 4990}, Scale,
-         ui::VK_UP, 0, {1014, 622, 1014, 611}},
-        {"EdgeLeft, off the far corner, Left", EdgeLeft, "5", {4000, 5000, 4020, 5075}, Scale, ui::VK_LEFT, 0,
+        {"EdgeUp, dragged off the top left, Alt+Left on the slider",
+         EdgeUp,
+         "5",
+         {-804, -443, 115, -453},
+         Slider,
+         ui::VK_LEFT,
+         ui::ssAlt,
+         {-4, -23, 114, -33}},
+        {"EdgeRight, dragged off, Alt+Left moves and clamps nothing",
+         EdgeRight,
+         "5",
+         {-804, -443, -804, -368},
+         Slider,
+         ui::VK_LEFT,
+         ui::ssAlt,
+         {-804, -443, -804, -368}},
+        {"EdgeRight, dragged off, Alt+Up moves the slider and clamps both",
+         EdgeRight,
+         "5",
+         {-804, -443, -804, -368},
+         Slider,
+         ui::VK_UP,
+         ui::ssAlt,
+         {-4, -23, -4, -23}},
+        {"EdgeUp, off the far corner, Up clamps between the two moves",
+         EdgeUp,
+         "5",
+         {4000, 5000, 4075, 4990},
+         Scale,
+         ui::VK_UP,
+         0,
+         {1014, 622, 1014, 611}},
+        {"EdgeLeft, off the far corner, Left",
+         EdgeLeft,
+         "5",
+         {4000, 5000, 4020, 5075},
+         Scale,
+         ui::VK_LEFT,
+         0,
          {866, 739, 885, 739}},
-        {"EdgeLeft, off the near corner, Right", EdgeLeft, "5", {-100, -100, -80, -25}, Scale, ui::VK_RIGHT, 0,
+        {"EdgeLeft, off the near corner, Right",
+         EdgeLeft,
+         "5",
+         {-100, -100, -80, -25},
+         Scale,
+         ui::VK_RIGHT,
+         0,
          {-34, -23, -13, -23}},
-        {"EdgeDown, fast step 0 moves nothing but clamps", EdgeDown, "0", {-50, -50, -10, -50}, Scale, ui::VK_LEFT,
-         ui::ssCtrl, {-4, -23, -4, -23}},
-        {"EdgeRight, fast step 0 on the slider", EdgeRight, "0", {-50, 900, -50, 900}, Slider, ui::VK_DOWN,
-         ui::ssCtrl | ui::ssAlt, {-4, 739, -4, 739}},
-        {"Shift blocks the move and so the clamp", EdgeUp, "5", {-804, -443, 115, -453}, Scale, ui::VK_DOWN,
-         ui::ssShift, {-804, -443, 115, -453}},
+        {"EdgeDown, fast step 0 moves nothing but clamps",
+         EdgeDown,
+         "0",
+         {-50, -50, -10, -50},
+         Scale,
+         ui::VK_LEFT,
+         ui::ssCtrl,
+         {-4, -23, -4, -23}},
+        {"EdgeRight, fast step 0 on the slider",
+         EdgeRight,
+         "0",
+         {-50, 900, -50, 900},
+         Slider,
+         ui::VK_DOWN,
+         ui::ssCtrl | ui::ssAlt,
+         {-4, 739, -4, 739}},
+        {"Shift blocks the move and so the clamp",
+         EdgeUp,
+         "5",
+         {-804, -443, 115, -453},
+         Scale,
+         ui::VK_DOWN,
+         ui::ssShift,
+         {-804, -443, 115, -453}},
     };
     for (const ClampCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -518,8 +575,8 @@ TEST(ScenarioKeyboard, KeysDuringADragMoveAtOnceButTheNextTickPutsTheScaleBackUn
 
     // The held button is part of the key's shift state; only Shift, Ctrl and Alt count.
     backend.KeyDown(*Form1, ui::VK_DOWN, ui::ssCtrl | ui::ssLeft);
-    EXPECT_EQ(Now(), (Positions{following.scaleLeft, following.scaleTop + 5, following.sliderLeft,
-                                following.sliderTop + 5}));
+    EXPECT_EQ(Now(),
+              (Positions{following.scaleLeft, following.scaleTop + 5, following.sliderLeft, following.sliderTop + 5}));
     backend.Tick();
     EXPECT_EQ(Now(), following);
 

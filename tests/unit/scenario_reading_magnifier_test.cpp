@@ -138,9 +138,9 @@ ui::Bitmap Enlarged(int32_t cx, int32_t cy) {
 struct MagnifierCase {
     std::string name;
     Orientation o;
-    ui::Point scaleAt, sliderAt;                // window positions
-    ui::Point scaleSource, sliderSource;        // expected patch centres on the screen
-    ui::Point scaleView, sliderView;            // expected view corners in client coordinates
+    ui::Point scaleAt, sliderAt;          // window positions
+    ui::Point scaleSource, sliderSource;  // expected patch centres on the screen
+    ui::Point scaleView, sliderView;      // expected view corners in client coordinates
 };
 
 TEST(ScenarioMagnifier, EachViewIsTheThreefoldPatchAtItsSourcePointKeptOnTheScreen) {
@@ -149,15 +149,25 @@ TEST(ScenarioMagnifier, EachViewIsTheThreefoldPatchAtItsSourcePointKeptOnTheScre
         {"EdgeDown", EdgeDown, {100, 200}, {175, 200}, {106, 349}, {181, 349}, {3, 23}, {3, 23}},
         {"EdgeRight", EdgeRight, {100, 200}, {100, 275}, {230, 223}, {230, 298}, {23, 3}, {23, 3}},
         {"EdgeLeft", EdgeLeft, {100, 200}, {120, 275}, {131, 223}, {131, 298}, {70, 3}, {50, 3}},
-        {"EdgeUp at the screen's top-left corner", EdgeUp, {-4, -23}, {71, -33}, {10, 10}, {77, 10}, {3, 40},
-         {3, 50}},
-        {"EdgeDown off the bottom right", EdgeDown, {2000, 900}, {2075, 900}, {1014, 758}, {1014, 758}, {3, 23},
+        {"EdgeUp at the screen's top-left corner", EdgeUp, {-4, -23}, {71, -33}, {10, 10}, {77, 10}, {3, 40}, {3, 50}},
+        {"EdgeDown off the bottom right",
+         EdgeDown,
+         {2000, 900},
+         {2075, 900},
+         {1014, 758},
+         {1014, 758},
+         {3, 23},
          {3, 23}},
         {"EdgeLeft off the top left", EdgeLeft, {-200, -300}, {-180, -100}, {10, 10}, {10, 10}, {70, 3}, {50, 3}},
-        {"EdgeRight at the right edge", EdgeRight, {897, 400}, {897, 500}, {1014, 423}, {1014, 523}, {23, 3},
-         {23, 3}},
-        {"EdgeUp, the slider at the zero: both views the same patch", EdgeUp, {300, 300}, {300, 290}, {306, 320},
-         {306, 320}, {3, 40}, {3, 50}},
+        {"EdgeRight at the right edge", EdgeRight, {897, 400}, {897, 500}, {1014, 423}, {1014, 523}, {23, 3}, {23, 3}},
+        {"EdgeUp, the slider at the zero: both views the same patch",
+         EdgeUp,
+         {300, 300},
+         {300, 290},
+         {306, 320},
+         {306, 320},
+         {3, 40},
+         {3, 50}},
     };
     for (const MagnifierCase& c : cases) {
         SCOPED_TRACE(c.name);

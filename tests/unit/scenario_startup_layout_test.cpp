@@ -36,9 +36,9 @@ struct StartCase {
     // The first layout, from the scale window's own place (L, T).
     int32_t sliderLeftFromL, sliderTopFromT;
     bool horizontal;
-    int picture;            // 1..4: Image1..Image4
-    int marker;             // 5..8: Image5..Image8
-    ui::Point zeroLabel;    // the scale's "0"
+    int picture;          // 1..4: Image1..Image4
+    int marker;           // 5..8: Image5..Image8
+    ui::Point zeroLabel;  // the scale's "0"
     bool n1Enabled, n4Enabled;
 };
 
@@ -92,8 +92,7 @@ TEST(ScenarioStartup, EachRestoredOrientationShapesTheSliderAtCreationAndLaysOut
             const ui::Image* pictures[] = {&Form1->Image1, &Form1->Image2, &Form1->Image3, &Form1->Image4};
             for (int k = 1; k <= 4; ++k) EXPECT_EQ(Shows(*pictures[k - 1]), k == c.picture) << "Image" << k;
             const ui::Image* markers[] = {&Form1->Image5, &Form1->Image6, &Form1->Image7, &Form1->Image8};
-            for (int k = 5; k <= 8; ++k)
-                EXPECT_EQ(Shows(*markers[k - 5]), s31 != "0" && k == c.marker) << "Image" << k;
+            for (int k = 5; k <= 8; ++k) EXPECT_EQ(Shows(*markers[k - 5]), s31 != "0" && k == c.marker) << "Image" << k;
 
             EXPECT_EQ(Form1->Label1.Left(), c.zeroLabel.x);
             EXPECT_EQ(Form1->Label1.Top(), c.zeroLabel.y);
@@ -239,9 +238,7 @@ TEST(ScenarioLayout, OrientationCommandsCarryBothWindowsOver) {
             Form2->SetLeft(Form2->Left() + 7);
         }
 
-        ui::MenuItem& item = c.command == TurnCase::N1   ? Form1->N1
-                             : c.command == TurnCase::N4 ? Form1->N4
-                                                         : Form1->N2;
+        ui::MenuItem& item = c.command == TurnCase::N1 ? Form1->N1 : c.command == TurnCase::N4 ? Form1->N4 : Form1->N2;
         EXPECT_EQ(item.Enabled(), c.enabledInMenu);
         if (c.enabledInMenu) {
             program.Backend().ChooseMenuItem(item);
@@ -338,17 +335,17 @@ TEST(ScenarioLayout, WindowsXpMovesTheTopEdgesOfTheOutlinesDown) {
         bool inOutlineElsewhere, inOutlineOnXp;
     };
     const std::vector<PixelCase> cases = {
-        {"1", true, {10, 23}, true, false},     // EdgeUp scale: top edge 23 -> 24
+        {"1", true, {10, 23}, true, false},  // EdgeUp scale: top edge 23 -> 24
         {"1", true, {10, 24}, true, true},
-        {"2", true, {30, 23}, true, false},     // EdgeDown scale: box top 23 -> 24
-        {"2", true, {100, 146}, false, true},   // EdgeDown scale: bar bottom 146 -> 147
-        {"3", true, {50, 23}, true, false},     // EdgeRight scale: top 23 -> 24
-        {"4", true, {100, 23}, true, false},    // EdgeLeft scale: top 23 -> 24
-        {"1", false, {4, 23}, true, false},     // EdgeUp slider: needle tip top 23 -> 24
-        {"2", false, {30, 23}, true, false},    // EdgeDown slider: top 23 -> 24
-        {"3", false, {130, 23}, true, false},   // EdgeRight slider: tip 23..24 -> 24..25
+        {"2", true, {30, 23}, true, false},    // EdgeDown scale: box top 23 -> 24
+        {"2", true, {100, 146}, false, true},  // EdgeDown scale: bar bottom 146 -> 147
+        {"3", true, {50, 23}, true, false},    // EdgeRight scale: top 23 -> 24
+        {"4", true, {100, 23}, true, false},   // EdgeLeft scale: top 23 -> 24
+        {"1", false, {4, 23}, true, false},    // EdgeUp slider: needle tip top 23 -> 24
+        {"2", false, {30, 23}, true, false},   // EdgeDown slider: top 23 -> 24
+        {"3", false, {130, 23}, true, false},  // EdgeRight slider: tip 23..24 -> 24..25
         {"3", false, {130, 24}, false, true},
-        {"4", false, {8, 23}, true, false},     // EdgeLeft slider: tip 23..24 -> 24..25
+        {"4", false, {8, 23}, true, false},  // EdgeLeft slider: tip 23..24 -> 24..25
         {"4", false, {8, 24}, false, true},
     };
     struct VersionCase {
@@ -364,9 +361,9 @@ TEST(ScenarioLayout, WindowsXpMovesTheTopEdgesOfTheOutlinesDown) {
     for (const VersionCase& v : versions) {
         for (const PixelCase& c : cases) {
             SCOPED_TRACE("version " + std::to_string(int(v.version.family)) + "." + std::to_string(v.version.major) +
-                         "." + std::to_string(v.version.minor) +
-                         ", S11 " + c.s11 + (c.scaleWindow ? " scale" : " slider") + " pixel " +
-                         std::to_string(c.pixel.x) + "," + std::to_string(c.pixel.y));
+                         "." + std::to_string(v.version.minor) + ", S11 " + c.s11 +
+                         (c.scaleWindow ? " scale" : " slider") + " pixel " + std::to_string(c.pixel.x) + "," +
+                         std::to_string(c.pixel.y));
             ProgramFixture program;
             program.Backend().SetVersion(v.version);
             program.WriteSettings(File(c.s11));
@@ -389,11 +386,8 @@ TEST(ScenarioStartup, SliderColourIsAppliedAtTheFirstActivationOnly) {
     const ui::Color moneyGreen{192, 220, 192};
     const ui::Color black{0, 0, 0};
     const std::vector<ColourCase> cases = {
-        {"0", moneyGreen, black},
-        {"1", {166, 202, 240}, black},
-        {"2", {255, 255, 255}, black},
-        {"3", black, {255, 255, 255}},
-        {"9", moneyGreen, black},
+        {"0", moneyGreen, black},      {"1", {166, 202, 240}, black}, {"2", {255, 255, 255}, black},
+        {"3", black, {255, 255, 255}}, {"9", moneyGreen, black},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE("S32 " + c.s32);

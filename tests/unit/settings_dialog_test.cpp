@@ -15,9 +15,14 @@ namespace {
 const std::string kDefaultFile = SettingsBytes({});
 
 // Every value differs from its default, so that a fill from the defaults shows.
-const std::string kChangedFile = SettingsBytes({.restore = "2", .fullLength = "1", .sliderBound = "1",
-                                                .fastStep = "7", .units = "1", .calibration = "35",
-                                                .zeroLine = "1", .sliderColor = "1"});
+const std::string kChangedFile = SettingsBytes({.restore = "2",
+                                                .fullLength = "1",
+                                                .sliderBound = "1",
+                                                .fastStep = "7",
+                                                .units = "1",
+                                                .calibration = "35",
+                                                .zeroLine = "1",
+                                                .sliderColor = "1"});
 
 const std::string kNotSaved = "Ошибка записи на диск. Настройки не сохранены.";
 
@@ -54,9 +59,9 @@ struct Shown {
 
 Shown WhatTheDialogShows() {
     const TForm3& d = *Form3;
-    return Shown{d.CheckBox1.Checked(), d.CheckBox2.Checked(), d.CheckBox3.Checked(), d.Edit2.Text(),
-                 d.RadioButton1.Checked(), d.Edit1.Text(), d.RadioButton3.Checked(), d.Panel1.GetColor(),
-                 d.Panel1.GetFont().FontColor};
+    return Shown{d.CheckBox1.Checked(),    d.CheckBox2.Checked(),    d.CheckBox3.Checked(),
+                 d.Edit2.Text(),           d.RadioButton1.Checked(), d.Edit1.Text(),
+                 d.RadioButton3.Checked(), d.Panel1.GetColor(),      d.Panel1.GetFont().FontColor};
 }
 
 void PrintTo(const Shown& s, std::ostream* os) {
@@ -126,9 +131,17 @@ TEST_F(SettingsDialog, EveryControlHasItsDesignedKindParentPlaceAndCaption) {
         {&d.TabSheet1, {"TabSheet1", K::TabSheet, "PageControl1", {}, "Основные"}},
         {&d.GroupBox1, {"GroupBox1", K::GroupBox, "TabSheet1", {0, 8, 345, 113}, "Расположение и внешний вид"}},
         {&d.CheckBox1,
-         {"CheckBox1", K::CheckBox, "GroupBox1", {16, 24, 321, 17}, "Восстанавливать при запуске последний угол поворота"}},
+         {"CheckBox1",
+          K::CheckBox,
+          "GroupBox1",
+          {16, 24, 321, 17},
+          "Восстанавливать при запуске последний угол поворота"}},
         {&d.CheckBox2,
-         {"CheckBox2", K::CheckBox, "GroupBox1", {16, 56, 313, 17}, "Разворачивать во всю длину горизонтальное основание"}},
+         {"CheckBox2",
+          K::CheckBox,
+          "GroupBox1",
+          {16, 56, 313, 17},
+          "Разворачивать во всю длину горизонтальное основание"}},
         {&d.CheckBox3, {"CheckBox3", K::CheckBox, "GroupBox1", {16, 88, 233, 17}, "Закрепить за основанием движок"}},
         {&d.GroupBox5, {"GroupBox5", K::GroupBox, "TabSheet1", {0, 128, 345, 49}, "Перемещение"}},
         {&d.Label3, {"Label3", K::Label, "GroupBox5", {56, 24, 112, 13}, "Длина быстрого шага"}},
@@ -238,8 +251,13 @@ TEST(SettingsDialogCases, OpeningShowsTheRecord) {
          Shown{false, false, false, "5", true, "28", true, ui::clBlack, ui::clWhite}},
         // Values no apply would store still tick and select as any text other than "0" does.
         {"odd digits",
-         SettingsBytes({.restore = "7", .fullLength = "9", .sliderBound = "2", .fastStep = "0", .units = "5",
-                        .calibration = "1", .zeroLine = "8"}),
+         SettingsBytes({.restore = "7",
+                        .fullLength = "9",
+                        .sliderBound = "2",
+                        .fastStep = "0",
+                        .units = "5",
+                        .calibration = "1",
+                        .zeroLine = "8"}),
          Shown{true, true, true, "0", false, "1", false, ui::clMoneyGreen, ui::clBlack}},
     };
     for (const auto& c : cases) {
@@ -321,9 +339,15 @@ TEST(SettingsDialogCases, CancelCloseBoxAndDefaultsThenCancelChangeNothing) {
         program.WriteSettings(kChangedFile);
         program.Start();
         const auto world = [&program] {
-            return World{Settings,          program.ReadSettings().value_or(""), Form1->Bounds(),
-                         Form2->Bounds(),   Form2->GetColor(),                   Form2->Label1.GetFont().FontColor,
-                         FastStepPixels,    CurrentOrientation,                  Form1->Image5.Visible()};
+            return World{Settings,
+                         program.ReadSettings().value_or(""),
+                         Form1->Bounds(),
+                         Form2->Bounds(),
+                         Form2->GetColor(),
+                         Form2->Label1.GetFont().FontColor,
+                         FastStepPixels,
+                         CurrentOrientation,
+                         Form1->Image5.Visible()};
         };
         const World before = world();
         Form1->N7Click();
@@ -374,8 +398,14 @@ TEST_F(SettingsDialog, ApplyTakesEveryControlIntoTheRecordTheWindowsAndTheFile) 
     ClickPanel(d.Panel3);
     d.Button3.Click();
 
-    EXPECT_EQ(File(), SettingsBytes({.restore = "1", .fullLength = "1", .sliderBound = "1", .fastStep = "7",
-                                     .units = "1", .calibration = "35", .zeroLine = "1", .sliderColor = "1"}));
+    EXPECT_EQ(File(), SettingsBytes({.restore = "1",
+                                     .fullLength = "1",
+                                     .sliderBound = "1",
+                                     .fastStep = "7",
+                                     .units = "1",
+                                     .calibration = "35",
+                                     .zeroLine = "1",
+                                     .sliderColor = "1"}));
     EXPECT_TRUE(Backend().Messages().empty());
     EXPECT_TRUE(d.Visible());  // "Применить" keeps the dialog open
     EXPECT_EQ(FastStepPixels, 7);
@@ -449,8 +479,8 @@ TEST(SettingsDialogCases, EditFieldsAreStoredAsTypedOneBytePerCharacter) {
         {"9", "9", 9, "9", "7", "7", "7"},
         {"0", "0", 0, "0", "99", "99", "99"},
         {"a", "a", 0, "0", "ab", "ab", "0"},
-        {"12", "1", 1, "1", "285", "28", "28"},                   // the fields take one and two characters
-        {"ж", "\xE6", 0, "0", "абв", "\xE0\xE1", "0"},          // Cyrillic as one CP1251 byte each
+        {"12", "1", 1, "1", "285", "28", "28"},         // the fields take one and two characters
+        {"ж", "\xE6", 0, "0", "абв", "\xE0\xE1", "0"},  // Cyrillic as one CP1251 byte each
         {"-", "-", 0, "0", " 5", " 5", " 5"},
         {"x", "x", 0, "0", "5a", "5a", "5"},
         {"$", "$", 0, "0", "-4", "-4", "-4"},
@@ -503,11 +533,8 @@ TEST(SettingsDialogCases, OddFieldsAppliedComeBackAtTheNextStartWithEverythingEl
         std::string loadedCalibration;
         int32_t stepPixels;
     } cases[] = {
-        {"a", "", "0", "0", 0},
-        {"", "ab", "0", "0", 0},
-        {"7", "x", "7", "0", 7},
-        {"Ж", "Ж", "0", "0", 0},
-        {"4", "3z", "4", "3", 4},
+        {"a", "", "0", "0", 0},  {"", "ab", "0", "0", 0},  {"7", "x", "7", "0", 7},
+        {"Ж", "Ж", "0", "0", 0}, {"4", "3z", "4", "3", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typedStep) + "|" + c.typedCalibration);

@@ -45,19 +45,16 @@ TEST(TickPacing, AStillProgramParksAndThenReadsNothingHowLongItWaits) {
 
 struct ScreenChangeCase {
     std::string name;
-    bool slider;        // near the slider's patch (else the scale's)
-    ui::Point offset;   // of the changed pixel from the patch's top-left corner
+    bool slider;       // near the slider's patch (else the scale's)
+    ui::Point offset;  // of the changed pixel from the patch's top-left corner
     bool wakes;
 };
 
 TEST(TickPacing, AScreenChangeWakesTheTicksOnlyInsideAPatchTheyRead) {
     const std::vector<ScreenChangeCase> cases = {
-        {"scale patch, first pixel", false, {0, 0}, true},
-        {"scale patch, last pixel", false, {19, 19}, true},
-        {"left of the scale patch", false, {-1, 5}, false},
-        {"below the scale patch", false, {5, 20}, false},
-        {"slider patch, middle", true, {10, 10}, true},
-        {"right of the slider patch", true, {20, 10}, false},
+        {"scale patch, first pixel", false, {0, 0}, true},  {"scale patch, last pixel", false, {19, 19}, true},
+        {"left of the scale patch", false, {-1, 5}, false}, {"below the scale patch", false, {5, 20}, false},
+        {"slider patch, middle", true, {10, 10}, true},     {"right of the slider patch", true, {20, 10}, false},
         {"above the slider patch", true, {10, -1}, false},
     };
     for (const ScreenChangeCase& c : cases) {

@@ -1,13 +1,13 @@
 #include "platform/posix/posix_file_system.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ui {
 namespace {
@@ -202,7 +202,8 @@ bool WriteInPlace(const std::string& target, std::string_view bytes) {
 
     const ssize_t written = WriteAt(file.get(), bytes, 0);
     if (written == static_cast<ssize_t>(bytes.size())) {
-        return ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(file.get()) == 0 && file.Close();
+        return ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(file.get()) == 0 &&
+               file.Close();
     }
     if (written > 0 && oldKept && WriteAt(file.get(), old, 0) == static_cast<ssize_t>(old.size())) {
         if (::ftruncate(file.get(), info.st_size) == 0) ::fsync(file.get());

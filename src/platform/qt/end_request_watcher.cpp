@@ -1,13 +1,13 @@
 #include "end_request_watcher.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSocketNotifier>
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/application.h"
 
@@ -81,7 +81,8 @@ void EndRequestWatcher::DrainSignals() {
 bool EndRequestWatcher::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Quit || watched != QCoreApplication::instance()) return false;
     // The program ends through its own close, after the session manager's callback has returned.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { RequestEnd(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { RequestEnd(); }, Qt::QueuedConnection);
     return true;
 }
 

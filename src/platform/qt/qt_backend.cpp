@@ -1,9 +1,9 @@
 #include "platform/native_backend.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QAbstractEventDispatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,16 +24,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <filesystem>
+#include <map>
 
+#include "end_request_watcher.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/menu.h"
 #include "platform/tick_pacer.h"
 #include "platform/timer.h"
-#include "end_request_watcher.h"
 #include "qt_backend_impl.h"
 #include "qt_form.h"
 #include "qt_internal.h"
@@ -196,11 +196,8 @@ protected:
             case QEvent::Hide:
             case QEvent::Expose:
             case QEvent::WindowActivate:
-            case QEvent::WindowDeactivate:
-                WakeTicks();
-                break;
-            default:
-                break;
+            case QEvent::WindowDeactivate: WakeTicks(); break;
+            default: break;
         }
         return false;
     }
@@ -225,7 +222,9 @@ void AddMenuItems(QMenu& menu, const std::vector<MenuItem*>& items, QObject* own
         action->setEnabled(item->Enabled());
         // Like a menu command, the item's handler runs after the menu has closed.
         QObject::connect(action, &QAction::triggered, action, [item, owner = QPointer<QObject>(owner)] {
-            if (owner) QMetaObject::invokeMethod(owner, [item] { item->Click(); }, Qt::QueuedConnection);
+            if (owner)
+                QMetaObject::invokeMethod(
+                    owner, [item] { item->Click(); }, Qt::QueuedConnection);
         });
     }
 }
@@ -263,7 +262,8 @@ QtBackend::QtBackend(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     endRequests_ = std::make_unique<EndRequestWatcher>();
     instance = this;
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) x11_.UseToolkitDisplay(x11->display());
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        x11_.UseToolkitDisplay(x11->display());
     // Both connections capture the backend; the application object they hang on goes first.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, app_.get(), [this](QWindow* window) {
         Form* active = nullptr;
@@ -281,10 +281,12 @@ QtBackend::QtBackend(int& argc, char** argv) {
     // queued them while answering some other call, so look there too before the loop sleeps.
     if (x11_.FileDescriptor() >= 0) {
         x11Notifier_ = std::make_unique<QSocketNotifier>(x11_.FileDescriptor(), QSocketNotifier::Read);
-        QObject::connect(x11Notifier_.get(), &QSocketNotifier::activated, x11Notifier_.get(), [this] { x11_.Dispatch(); });
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, app_.get(), [this] {
-            if (x11_.EventsQueued()) x11_.Dispatch();
-        });
+        QObject::connect(x11Notifier_.get(), &QSocketNotifier::activated, x11Notifier_.get(),
+                         [this] { x11_.Dispatch(); });
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, app_.get(),
+                         [this] {
+                             if (x11_.EventsQueued()) x11_.Dispatch();
+                         });
     }
     // Monitors come, go and change size (a new mode, a monitor unplugged): the desktop is read again,
     // and the windows repainted, since a new size does not always uncover them and their paint
@@ -296,7 +298,8 @@ QtBackend::QtBackend(int& argc, char** argv) {
     });
     QObject::connect(qApp, &QGuiApplication::screenRemoved, app_.get(), [this](QScreen*) {
         // Qt still lists the screen while it tells of its removal.
-        QMetaObject::invokeMethod(qApp, [this] { ScreensChanged(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [this] { ScreensChanged(); }, Qt::QueuedConnection);
     });
     QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, app_.get(), [this](QScreen*) { ScreensChanged(); });
     ReadScreens();
@@ -386,7 +389,7 @@ void QtBackend::RestackStayOnTop() {
     auto needsRaise = [&](QtFormPeer* peer) {
         if (!managed) return true;
         return ordinary != nullptr && x11_.LiesBelow(static_cast<unsigned long>(peer->Widget()->winId()),
-                                                 static_cast<unsigned long>(ordinary->Widget()->winId()));
+                                                     static_cast<unsigned long>(ordinary->Widget()->winId()));
     };
     // Under a manager each window is put just above the ordinary one, or the one put there before
     // it, by a restack request, which a manager carries out as it is; a plain raise request is taken
@@ -431,10 +434,14 @@ void QtBackend::RequestActivation(QtFormPeer& peer) {
     pendingActivation_ = &peer;
     if (activationQueued_) return;
     activationQueued_ = true;
-    QMetaObject::invokeMethod(qApp, [this] {
-        activationQueued_ = false;
-        if (pendingActivation_ != nullptr && pendingActivation_->IsExposed()) PerformActivation(*pendingActivation_);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp,
+        [this] {
+            activationQueued_ = false;
+            if (pendingActivation_ != nullptr && pendingActivation_->IsExposed())
+                PerformActivation(*pendingActivation_);
+        },
+        Qt::QueuedConnection);
 }
 
 void QtBackend::WindowExposed(QtFormPeer& peer) {
@@ -572,7 +579,8 @@ void QtBackend::ShowMessage(const std::string& caption, const std::string& text)
 }
 
 bool QtBackend::OpenDocument(const std::string& target, bool isLink) {
-    const QUrl url = isLink ? QUrl(QString::fromStdString(target)) : QUrl::fromLocalFile(QString::fromStdString(target));
+    const QUrl url =
+        isLink ? QUrl(QString::fromStdString(target)) : QUrl::fromLocalFile(QString::fromStdString(target));
     return QDesktopServices::openUrl(url);
 }
 
@@ -633,9 +641,12 @@ void QtBackend::DeliverTrayClick(MouseButton released) {
     Message message = TrayClickMessage(trayIcon_, released);
     Form* form = trayIcon_.owner;
     // Delivered through the queue, as the shell posts it to the window.
-    QMetaObject::invokeMethod(qApp, [form, message]() mutable {
-        if (instance != nullptr && instance->PeerOf(*form) != nullptr) form->HandleMessage(message);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp,
+        [form, message]() mutable {
+            if (instance != nullptr && instance->PeerOf(*form) != nullptr) form->HandleMessage(message);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace ui::qt

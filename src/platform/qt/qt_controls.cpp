@@ -216,16 +216,17 @@ public:
             }
             case ControlKind::Edit: {
                 auto* edit = new QLineEdit(parent);
-                userInput_ = QObject::connect(edit, &QLineEdit::textEdited, edit, [&control, edit](const QString& text) {
-                    auto& layerEdit = static_cast<Edit&>(control);
-                    layerEdit.UserSetText(text.toStdString());
-                    // The layer may keep less than was typed (MaxLength); show what it kept.
-                    const QString kept = QString::fromStdString(layerEdit.Text());
-                    if (kept != text) {
-                        QSignalBlocker block(edit);
-                        edit->setText(kept);
-                    }
-                });
+                userInput_ =
+                    QObject::connect(edit, &QLineEdit::textEdited, edit, [&control, edit](const QString& text) {
+                        auto& layerEdit = static_cast<Edit&>(control);
+                        layerEdit.UserSetText(text.toStdString());
+                        // The layer may keep less than was typed (MaxLength); show what it kept.
+                        const QString kept = QString::fromStdString(layerEdit.Text());
+                        if (kept != text) {
+                            QSignalBlocker block(edit);
+                            edit->setText(kept);
+                        }
+                    });
                 widget_ = edit;
                 break;
             }
@@ -242,7 +243,8 @@ public:
             }
             case ControlKind::TabSheet: {
                 widget_ = new QWidget();
-                if (auto* tabs = qobject_cast<QTabWidget*>(parent)) tabs->addTab(new PageHolder(control, widget_), QString());
+                if (auto* tabs = qobject_cast<QTabWidget*>(parent))
+                    tabs->addTab(new PageHolder(control, widget_), QString());
                 break;
             }
             case ControlKind::Form: break;
@@ -259,9 +261,9 @@ public:
     // Puts the whole state of the control onto a widget made late. The page goes last, once every
     // page of a page control exists.
     void Replay() {
-        for (const Change what : {Change::Geometry, Change::Font, Change::Caption, Change::Color, Change::Picture,
-                                  Change::Enabled, Change::Checked, Change::Text, Change::Cursor, Change::Visible,
-                                  Change::Page}) {
+        for (const Change what :
+             {Change::Geometry, Change::Font, Change::Caption, Change::Color, Change::Picture, Change::Enabled,
+              Change::Checked, Change::Text, Change::Cursor, Change::Visible, Change::Page}) {
             Changed(what);
         }
     }
@@ -327,7 +329,8 @@ public:
                 }
                 break;
             case Change::Cursor:
-                widget_->setCursor(control_.GetCursor() == Cursor::crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+                widget_->setCursor(control_.GetCursor() == Cursor::crHandPoint ? Qt::PointingHandCursor
+                                                                               : Qt::ArrowCursor);
                 break;
             default: break;
         }
@@ -372,7 +375,8 @@ private:
         if (qobject_cast<QPushButton*>(button) != nullptr) {
             // A push button's hint has a minimum width of its own; count only its margins and frame.
             const QStyle* style = button->style();
-            around = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin) + style->pixelMetric(QStyle::PM_DefaultFrameWidth));
+            around =
+                2 * (style->pixelMetric(QStyle::PM_ButtonMargin) + style->pixelMetric(QStyle::PM_DefaultFrameWidth));
         }
         button->setFont(FitToWidth(normal, button->text(), control_.Width() - around));
     }

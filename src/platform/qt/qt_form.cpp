@@ -23,7 +23,9 @@ namespace ui::qt {
 class ViewWidget final : public QWidget {
 public:
     ViewWidget(QWidget* parent, int32_t x, int32_t y, int32_t width, int32_t height)
-        : QWidget(parent), image_(width, height, QImage::Format_RGB32), shown_(std::size_t(width) * std::size_t(height), 0u) {
+        : QWidget(parent),
+          image_(width, height, QImage::Format_RGB32),
+          shown_(std::size_t(width) * std::size_t(height), 0u) {
         setGeometry(x, y, width, height);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -121,12 +123,14 @@ void FormWidget::paintEvent(QPaintEvent*) {
 
 void FormWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    form_.DispatchMousePress(ToButton(event->button()), ToShift(event->modifiers(), event->buttons()), p.x(), p.y(), false);
+    form_.DispatchMousePress(ToButton(event->button()), ToShift(event->modifiers(), event->buttons()), p.x(), p.y(),
+                             false);
     TheBackend().UserClicked();
     // A manager raises a window that is clicked: an ordinary one may now cover a stay-on-top one.
     // (Only the left button: the right one opens a menu, which a raise must not cover.)
     if (form_.GetFormStyle() != FormStyle::fsStayOnTop && event->button() == Qt::LeftButton) {
-        QMetaObject::invokeMethod(this, [] { TheBackend().RestackStayOnTop(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [] { TheBackend().RestackStayOnTop(); }, Qt::QueuedConnection);
     }
 }
 
@@ -161,7 +165,8 @@ void FormWidget::closeEvent(QCloseEvent* event) {
     // The window system asked to close: the layer decides, after this event is done.
     event->ignore();
     Form* form = &form_;
-    QMetaObject::invokeMethod(this, [form] { form->HandleCloseRequest(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [form] { form->HandleCloseRequest(); }, Qt::QueuedConnection);
 }
 
 void FormWidget::moveEvent(QMoveEvent* event) {
@@ -181,7 +186,12 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose) {
         Form* form = &form_;
         // After Qt has painted the exposed widgets, the form's own paint handler runs.
-        QMetaObject::invokeMethod(this, [form] { if (form->Visible()) form->HandlePaint(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [form] {
+                if (form->Visible()) form->HandlePaint();
+            },
+            Qt::QueuedConnection);
     }
     return false;
 }
@@ -249,8 +259,7 @@ void QtFormPeer::WindowSystemReported(Point at) {
     if (!PlacedByProgram()) return;
     const WindowPlacement::Verdict verdict = placement_.Reported(at, std::chrono::steady_clock::now());
     switch (verdict) {
-        case WindowPlacement::Verdict::Echo:
-            return;
+        case WindowPlacement::Verdict::Echo: return;
         case WindowPlacement::Verdict::PutBack: {
             const Point wanted = placement_.Wanted();
             placement_.Requested(wanted, std::chrono::steady_clock::now());
@@ -286,12 +295,8 @@ void QtFormPeer::ApplyShape() {
 
 void QtFormPeer::Changed(Change what) {
     switch (what) {
-        case Change::Geometry:
-            ApplyGeometry();
-            break;
-        case Change::Shape:
-            ApplyShape();
-            break;
+        case Change::Geometry: ApplyGeometry(); break;
+        case Change::Shape: ApplyShape(); break;
         case Change::Visible:
             if (form_.Visible()) {
                 EnsureNative();
@@ -306,12 +311,8 @@ void QtFormPeer::Changed(Change what) {
                 TheBackend().CancelActivation(*this);
             }
             break;
-        case Change::Caption:
-            widget_->setWindowTitle(QString::fromStdString(form_.Caption()));
-            break;
-        case Change::Color:
-            widget_->update();
-            break;
+        case Change::Caption: widget_->setWindowTitle(QString::fromStdString(form_.Caption())); break;
+        case Change::Color: widget_->update(); break;
         case Change::Cursor:
             // The controls the form routes the mouse to are transparent to Qt, so the form shows theirs.
             widget_->setCursor(form_.CursorShown() == Cursor::crSizeAll     ? Qt::SizeAllCursor
@@ -325,8 +326,7 @@ void QtFormPeer::Changed(Change what) {
                 if (visible) ShowNative();
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -337,7 +337,12 @@ void QtFormPeer::Repaint() {
     WakeTicks();
     widget_->update();
     Form* form = &form_;
-    QMetaObject::invokeMethod(widget_.get(), [form] { if (form->Visible()) form->HandlePaint(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        widget_.get(),
+        [form] {
+            if (form->Visible()) form->HandlePaint();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtFormPeer::DrawPixels(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) {
@@ -366,7 +371,8 @@ void QtFormPeer::ShowNative() {
     EnsureNative();
     if (!widget_->isVisible()) {
         // Both are read by a manager when the window maps.
-        if (QWindow* parent = TheBackend().StackingParentFor(form_)) widget_->windowHandle()->setTransientParent(parent);
+        if (QWindow* parent = TheBackend().StackingParentFor(form_))
+            widget_->windowHandle()->setTransientParent(parent);
         TheBackend().X11().SetStatesBeforeMap(static_cast<unsigned long>(widget_->winId()));
         justMapped_ = true;
     }
@@ -383,7 +389,8 @@ void QtFormPeer::OnExposed() {
 }
 
 bool QtFormPeer::IsExposed() const {
-    return native_ && widget_->isVisible() && widget_->windowHandle() != nullptr && widget_->windowHandle()->isExposed();
+    return native_ && widget_->isVisible() && widget_->windowHandle() != nullptr &&
+           widget_->windowHandle()->isExposed();
 }
 
 void QtFormPeer::Activate() {

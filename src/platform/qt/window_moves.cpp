@@ -1,8 +1,8 @@
 #include "window_moves.h"
 
+#include <xcb/xproto.h>
 #include <QByteArray>
 #include <QMetaObject>
-#include <xcb/xproto.h>
 
 #include "qt_backend_impl.h"
 #include "qt_form.h"
@@ -66,16 +66,18 @@ bool WindowMoveWatch::nativeEventFilter(const QByteArray& eventType, void* messa
             mapped = true;
             break;
         }
-        default:
-            return false;
+        default: return false;
     }
     QtFormPeer* peer = backend_.PeerOfWindow(window);
     if (peer == nullptr) return false;
     // Handled once Qt has handled the event too, so that the widget already stands where it says.
-    QMetaObject::invokeMethod(peer->Widget(), [peer, at, report, mapped] {
-        if (report) peer->WindowSystemReported(at);
-        if (mapped) peer->WindowMapped();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        peer->Widget(),
+        [peer, at, report, mapped] {
+            if (report) peer->WindowSystemReported(at);
+            if (mapped) peer->WindowMapped();
+        },
+        Qt::QueuedConnection);
     return false;
 }
 

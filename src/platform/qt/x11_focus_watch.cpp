@@ -1,7 +1,7 @@
 #include "x11_focus_watch.h"
 
-#include <QByteArray>
 #include <xcb/xcb.h>
+#include <QByteArray>
 
 namespace ui::qt {
 

@@ -1,6 +1,5 @@
 #include "win32_backend.h"
 
-
 #include <algorithm>
 
 #include "platform/application.h"
@@ -189,7 +188,9 @@ Win32Backend::~Win32Backend() {
     if (instance == this) instance = nullptr;
 }
 
-std::unique_ptr<TimerPeer> Win32Backend::CreateTimerPeer(Timer& timer) { return std::make_unique<Win32TimerPeer>(timer); }
+std::unique_ptr<TimerPeer> Win32Backend::CreateTimerPeer(Timer& timer) {
+    return std::make_unique<Win32TimerPeer>(timer);
+}
 
 UINT_PTR Win32Backend::AddTimer(Win32TimerPeer& timer) {
     const UINT_PTR id = nextTimerId_++;
@@ -204,7 +205,9 @@ void Win32Backend::FireTimer(UINT_PTR id) {
     if (it != timers_.end()) it->second->Fire();
 }
 
-void Win32Backend::UnregisterForm(Win32FormPeer& peer) { forms_.erase(std::remove(forms_.begin(), forms_.end(), &peer), forms_.end()); }
+void Win32Backend::UnregisterForm(Win32FormPeer& peer) {
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), &peer), forms_.end());
+}
 
 Win32FormPeer* Win32Backend::PeerOf(HWND hwnd) const {
     for (Win32FormPeer* peer : forms_)
@@ -239,11 +242,12 @@ void Win32Backend::PopupMenu(ui::PopupMenu& menu, Point at) {
     if (menu.Owner() != nullptr) {
         if (Win32FormPeer* peer = PeerOf(*menu.Owner())) owner = peer->EnsureNative();
     }
-    const UINT chosen = UINT(TrackPopupMenu(handle, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0,
-                                            owner, nullptr));
+    const UINT chosen = UINT(TrackPopupMenu(handle, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
+                                            at.x, at.y, 0, owner, nullptr));
     DestroyMenu(handle);
     // The command runs once the menu has closed, as a menu command does.
-    if (chosen >= kFirstMenuCommand && chosen - kFirstMenuCommand < commands.size()) commands[chosen - kFirstMenuCommand]->Click();
+    if (chosen >= kFirstMenuCommand && chosen - kFirstMenuCommand < commands.size())
+        commands[chosen - kFirstMenuCommand]->Click();
 }
 
 Size Win32Backend::ScreenSize() { return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
@@ -317,7 +321,8 @@ void Win32Backend::ShowMessage(const std::string& caption, const std::string& te
 }
 
 bool Win32Backend::OpenDocument(const std::string& target, bool) {
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, nullptr, Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
 }
 

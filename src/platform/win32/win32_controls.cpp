@@ -67,8 +67,8 @@ void Win32ControlPeer::Realize(HWND form, int id) {
             break;
         default: return;
     }
-    hwnd_ = CreateWindowExW(exStyle, cls, L"", style, 0, 0, 0, 0, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                            TheBackend().Instance(), nullptr);
+    hwnd_ = CreateWindowExW(exStyle, cls, L"", style, 0, 0, 0, 0, form,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), TheBackend().Instance(), nullptr);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(TheBackend().FontFor(control_.GetFont())), FALSE);
     if (control_.Kind() == ControlKind::PageControl) {
         int index = 0;
@@ -106,7 +106,8 @@ void Win32ControlPeer::ApplyChecked() {
     if (control_.Kind() == ControlKind::CheckBox) {
         SendMessageW(hwnd_, BM_SETCHECK, static_cast<CheckBox&>(control_).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
     } else if (control_.Kind() == ControlKind::RadioButton) {
-        SendMessageW(hwnd_, BM_SETCHECK, static_cast<RadioButton&>(control_).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(hwnd_, BM_SETCHECK, static_cast<RadioButton&>(control_).Checked() ? BST_CHECKED : BST_UNCHECKED,
+                     0);
     }
 }
 
@@ -166,7 +167,8 @@ void Win32ControlPeer::Changed(Change what) {
             break;
         case Change::Font:
             if (hwnd_ != nullptr)
-                SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(TheBackend().FontFor(control_.GetFont())), TRUE);
+                SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(TheBackend().FontFor(control_.GetFont())),
+                             TRUE);
             if (!IsNative()) RepaintOnForm();
             break;
         case Change::Color:
@@ -174,7 +176,8 @@ void Win32ControlPeer::Changed(Change what) {
         case Change::Checked: ApplyChecked(); break;
         case Change::Text: ApplyText(); break;
         case Change::Page:
-            if (hwnd_ != nullptr) SendMessageW(hwnd_, TCM_SETCURSEL, WPARAM(static_cast<PageControl&>(control_).ActivePageIndex()), 0);
+            if (hwnd_ != nullptr)
+                SendMessageW(hwnd_, TCM_SETCURSEL, WPARAM(static_cast<PageControl&>(control_).ActivePageIndex()), 0);
             RepaintOnForm();
             break;
         default: break;
@@ -214,7 +217,8 @@ std::unique_ptr<ControlPeer> Win32Backend::CreateControlPeer(Control& control) {
     // A control created after its form's window exists gets its native window at once.
     if (peer->IsNative()) {
         if (Form* form = control.OwnerForm()) {
-            if (auto* formPeer = dynamic_cast<Win32FormPeer*>(form->Peer()); formPeer != nullptr && formPeer->Handle() != nullptr) {
+            if (auto* formPeer = dynamic_cast<Win32FormPeer*>(form->Peer());
+                formPeer != nullptr && formPeer->Handle() != nullptr) {
                 static int lateId = 5000;
                 peer->Realize(formPeer->Handle(), lateId++);
             }

@@ -51,7 +51,8 @@ int64_t Win32FileSystem::EntrySize(const std::string& path) {
 }
 
 bool Win32FileSystem::ReadFile(const std::string& path, std::string& bytes, size_t limit) {
-    Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return false;
     bytes.assign(limit, '\0');
     DWORD read = 0;
@@ -64,11 +65,14 @@ bool Win32FileSystem::ReadFile(const std::string& path, std::string& bytes, size
 }
 
 namespace {
-bool RefusesWrites(DWORD attributes) { return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0; }
+bool RefusesWrites(DWORD attributes) {
+    return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
+}
 
 // Opened for writing without cutting it: the file keeps its bytes until written.
 HANDLE OpenForWriting(const std::wstring& path) {
-    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 // The whole new content at offset 0 in one write, then the file cut to its length: the fallback for
@@ -111,11 +115,12 @@ bool Win32FileSystem::WriteFileAtomically(const std::string& path, std::string_v
     if (exists) existing.Close();
     bool ok = false;
     {
-        Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        Handle file(
+            CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.Valid()) {
             DWORD written = 0;
-            ok = ::WriteFile(file.Get(), bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size() &&
-                 FlushFileBuffers(file.Get());
+            ok = ::WriteFile(file.Get(), bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                 written == bytes.size() && FlushFileBuffers(file.Get());
             ok = file.Close() && ok;
         }
     }

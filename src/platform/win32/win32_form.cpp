@@ -128,7 +128,8 @@ void PaintDrawn(HDC dc, Control& parent, Color parentColor) {
                     HGDIOBJ previous = SelectObject(dc, TheBackend().FontFor(child->GetFont()));
                     const std::wstring text = Wide(child->Caption());
                     RECT box = r;
-                    DrawTextW(dc, text.c_str(), int(text.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                    DrawTextW(dc, text.c_str(), int(text.size()), &box,
+                              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
                     SelectObject(dc, previous);
                 }
                 break;
@@ -226,7 +227,8 @@ void Win32FormPeer::ApplyGeometry() {
         SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
-    SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), form_.Width(), form_.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), form_.Width(), form_.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormPeer::ApplyShape() {
@@ -283,8 +285,8 @@ void Win32FormPeer::Changed(Change what) {
             break;
         case Change::Stacking:
             if (hwnd_ != nullptr)
-                SetWindowPos(hwnd_, form_.GetFormStyle() == FormStyle::fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                SetWindowPos(hwnd_, form_.GetFormStyle() == FormStyle::fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0,
+                             0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             break;
         default: break;
     }
@@ -311,7 +313,9 @@ void Win32FormPeer::Activate() {
 }
 
 // A hidden window takes no keys, whatever the focus record still says about it.
-bool Win32FormPeer::HasKeyboardFocus() const { return hwnd_ != nullptr && IsWindowVisible(hwnd_) && GetFocus() == hwnd_; }
+bool Win32FormPeer::HasKeyboardFocus() const {
+    return hwnd_ != nullptr && IsWindowVisible(hwnd_) && GetFocus() == hwnd_;
+}
 
 void Win32FormPeer::FocusControl(Control& control) {
     if (auto* peer = dynamic_cast<Win32ControlPeer*>(control.Peer())) {
@@ -383,9 +387,10 @@ LRESULT Win32FormPeer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDBLCLK: {
-            const MouseButton button = (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK)   ? MouseButton::mbRight
-                                       : (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK) ? MouseButton::mbMiddle
-                                                                                                    : MouseButton::mbLeft;
+            const MouseButton button = (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) ? MouseButton::mbRight
+                                       : (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK)
+                                           ? MouseButton::mbMiddle
+                                           : MouseButton::mbLeft;
             // The window keeps the mouse while a button is held, so the release reaches it anywhere.
             SetCapture(hwnd_);
             form_.DispatchMousePress(button, MouseShift(wParam), x, y, message == WM_LBUTTONDBLCLK);
@@ -394,7 +399,7 @@ LRESULT Win32FormPeer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP: {
-            const MouseButton button = message == WM_RBUTTONUP ? MouseButton::mbRight
+            const MouseButton button = message == WM_RBUTTONUP   ? MouseButton::mbRight
                                        : message == WM_MBUTTONUP ? MouseButton::mbMiddle
                                                                  : MouseButton::mbLeft;
             if ((wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0) ReleaseCapture();
@@ -418,7 +423,8 @@ LRESULT Win32FormPeer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
                 ::GetCursorPos(&p);
                 ScreenToClient(hwnd_, &p);
                 const Control& under = form_.ControlAt(p.x, p.y);
-                SetCursor(LoadCursorW(nullptr, CursorName(under.GetCursor() != Cursor::crDefault ? under.GetCursor() : form_.GetCursor())));
+                SetCursor(LoadCursorW(nullptr, CursorName(under.GetCursor() != Cursor::crDefault ? under.GetCursor()
+                                                                                                 : form_.GetCursor())));
                 return TRUE;
             }
             break;
@@ -438,9 +444,7 @@ LRESULT Win32FormPeer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
                 Application->NotifyActiveForm(nullptr);
             }
             break;
-        case WM_CLOSE:
-            form_.HandleCloseRequest();
-            return 0;
+        case WM_CLOSE: form_.HandleCloseRequest(); return 0;
         case WM_MOVE:
             if (form_.GetBorderStyle() == BorderStyle::bsSingle && IsWindowVisible(hwnd_)) {
                 RECT outer;

@@ -10,7 +10,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// windows.h first, in a block of its own: the other system headers build on its declarations.
 #include <windows.h>
+
 #include <commctrl.h>
 #include <shellapi.h>
 #include <windowsx.h>

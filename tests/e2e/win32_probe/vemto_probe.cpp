@@ -4,7 +4,9 @@
 //   vemto_probe tray left   sends the scale window the tray icon's message for a left click (prints "sent")
 //   vemto_probe tray right  ... for a right click, as the shell does when the icon is clicked.
 // The tooltips live in the tray's own process, so their texts are read through memory of that process.
+// windows.h first, in a block of its own: commctrl.h builds on its declarations.
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <string>
