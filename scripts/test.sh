@@ -20,9 +20,11 @@ cd "$build"
 ctest --output-on-failure -j2 "$@"
 
 # ---- Checks of the code itself -----------------------------------------------------------------
-# (The build above already treats warnings as errors.) Qt connections name a context object;
-# clang-tidy's profile finds nothing in src/; the unit and Qt end-to-end tests, built again with
-# AddressSanitizer and UndefinedBehaviorSanitizer, pass with no finding.
+# (The build above already treats warnings as errors.) Every C++ file is formatted as .clang-format
+# says; Qt connections name a context object; clang-tidy's profile finds nothing in src/; the unit
+# and Qt end-to-end tests, built again with AddressSanitizer and UndefinedBehaviorSanitizer, pass
+# with no finding.
+"$root/scripts/check-format.sh"
 "$root/scripts/check-qt-connect.py" "$root/src"
 "$root/scripts/check-tidy.sh" "$build"
 VEMTO_SANITIZE_BUILD_DIR="$build-sanitize" "$root/scripts/test-sanitize.sh"
