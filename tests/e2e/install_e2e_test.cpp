@@ -2,14 +2,18 @@
 // a fresh prefix, then `vemto` found on PATH, run by a user who cannot write the program's folder,
 // with a fresh home that is also the working folder. Its settings live in ~/.config/vemto, its help
 // pages are found in its own folder, and a second start brings the first one's hidden windows back.
+#include "platform/instance_name.h"
 #include "vemto_expect.h"
 #include "vemto_windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -234,6 +238,27 @@ TEST_F(InstalledE2e, ASocketLeftByACrashedCopyDoesNotBlockTheNextStart) {
     EXPECT_TRUE(socketLeft) << "the crashed copy left no socket; this test shows nothing";
     StartFirst(Edge::Up);
     EXPECT_TRUE(first_->Running());
+}
+
+// Another user listening at the program's socket name (possible where the name lies in a shared
+// folder) is not a running copy: the start goes on instead of handing over to it and ending.
+TEST_F(InstalledE2e, AnotherUsersSocketAtTheNameDoesNotStopTheStart) {
+    if (!asNobody_) GTEST_SKIP() << "needs root, to be a user other than the one the program runs as";
+    const fs::path name = runtime_ / ui::SingleInstanceName(std::to_string(kNobody), x->name());
+    const int squatter = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(squatter, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(name.string().size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, name.c_str());
+    // Listening is enough: the kernel accepts a local connection into the backlog by itself.
+    ASSERT_EQ(::bind(squatter, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(squatter, 4), 0);
+    // Open to everyone, so that connecting to it succeeds.
+    ASSERT_EQ(::chmod(name.c_str(), 0777), 0);
+    StartFirst(Edge::Up);
+    EXPECT_TRUE(first_->Running());
+    ::close(squatter);
 }
 
 }  // namespace

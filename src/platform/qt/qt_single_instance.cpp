@@ -95,6 +95,11 @@ bool WakeRunningCopy(const sockaddr_un& address) {
     // A local connection is accepted by the kernel at once, or refused: a socket left by a crashed
     // copy refuses it.
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) return false;
+    // Only a copy run by the same user counts: in a shared temporary folder another user could
+    // listen at the name and keep this user's ruler from ever starting.
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    if (::getsockopt(socket.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) return false;
     WriteAll(socket.get(), kWakeRequest);
     // The answer says the windows have been asked back; a copy too busy to answer still runs.
     pollfd answer{socket.get(), POLLIN, 0};
@@ -108,7 +113,7 @@ bool WakeRunningCopy(const sockaddr_un& address) {
 class DecisionLock {
 public:
     explicit DecisionLock(const std::string& path)
-        : file_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR)) {
+        : file_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR)) {
         if (file_.get() < 0) return;
         const auto giveUp = std::chrono::steady_clock::now() + kLockTimeout;
         while (::flock(file_.get(), LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < giveUp) {
