@@ -391,6 +391,20 @@ void QtBackend::RestackStayOnTop() {
         return ordinary != nullptr && x11_.LiesBelow(static_cast<unsigned long>(peer->Widget()->winId()),
                                                      static_cast<unsigned long>(ordinary->Widget()->winId()));
     };
+    // Under a manager each window is put just above the ordinary one, or the one put there before
+    // it, by a restack request, which a manager carries out as it is; a plain raise request is taken
+    // by some (xfwm4) as the user turning to that window, and the focus follows it away from the
+    // window the program activated.
+    unsigned long restackAbove = ordinary != nullptr ? static_cast<unsigned long>(ordinary->Widget()->winId()) : 0;
+    auto raise = [&](QtFormPeer* peer) {
+        if (!managed || restackAbove == 0) {
+            peer->Widget()->raise();
+            return;
+        }
+        const auto window = static_cast<unsigned long>(peer->Widget()->winId());
+        x11_.RestackAbove(window, restackAbove);
+        restackAbove = window;
+    };
     // The focused stay-on-top window goes up last, so it ends on top.
     QtFormPeer* focused = nullptr;
     for (QtFormPeer* peer : forms_) {
@@ -398,10 +412,10 @@ void QtBackend::RestackStayOnTop() {
         if (peer->HasKeyboardFocus()) {
             focused = peer;
         } else if (needsRaise(peer)) {
-            peer->Widget()->raise();
+            raise(peer);
         }
     }
-    if (focused != nullptr && needsRaise(focused)) focused->Widget()->raise();
+    if (focused != nullptr && needsRaise(focused)) raise(focused);
 }
 
 QWindow* QtBackend::StackingParentFor(const Form& form) {

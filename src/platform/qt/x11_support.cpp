@@ -205,6 +205,11 @@ void X11Connection::KeepStates(unsigned long window) {
     SendToManager(window, "_NET_WM_STATE", {kNetWmStateAdd, first, second, kSourceApplication, 0});
 }
 
+void X11Connection::RestackAbove(unsigned long window, unsigned long sibling) {
+    constexpr long kSourcePager = 2;  // carried out as asked, like a pager's request
+    SendToManager(window, "_NET_RESTACK_WINDOW", {kSourcePager, static_cast<long>(sibling), Above, 0, 0});
+}
+
 unsigned long X11Connection::Root() const { return state_->root; }
 
 namespace {

@@ -40,6 +40,9 @@ public:
     // Whether `window` lies below `other` on the screen: their top-level ancestors (a manager's
     // frames) compared in the root window's stacking order.
     bool LiesBelow(unsigned long window, unsigned long other) const;
+    // Under a manager: asks it to put `window` just above `sibling` as a pure restack, on the user's
+    // behalf (_NET_RESTACK_WINDOW), which moves no focus.
+    void RestackAbove(unsigned long window, unsigned long sibling);
     // The window that holds the X input focus now (0 for none).
     unsigned long FocusWindow() const;
     // The whole screen as a pixel source, read through shared memory where the server offers it.
