@@ -391,13 +391,15 @@ void QtBackend::RestackStayOnTop() {
         return ordinary != nullptr && x11_.LiesBelow(static_cast<unsigned long>(peer->Widget()->winId()),
                                                      static_cast<unsigned long>(ordinary->Widget()->winId()));
     };
-    // Under a manager each window is put just above the ordinary one, or the one put there before
-    // it, by a restack request, which a manager carries out as it is; a plain raise request is taken
-    // by some (xfwm4) as the user turning to that window, and the focus follows it away from the
-    // window the program activated.
-    unsigned long restackAbove = ordinary != nullptr ? static_cast<unsigned long>(ordinary->Widget()->winId()) : 0;
+    // Under a manager that takes restack requests, each window is put just above the ordinary one,
+    // or the one put there before it, by such a request, which moves no focus; a plain raise may
+    // (openbox hands the focus to a window it raises, and a popup menu opening then closes).
+    // xfwm4 takes no restack request: there the raise stays.
+    const bool restacks = managed && x11_.ManagerSupports("_NET_RESTACK_WINDOW");
+    unsigned long restackAbove =
+        restacks && ordinary != nullptr ? static_cast<unsigned long>(ordinary->Widget()->winId()) : 0;
     auto raise = [&](QtFormPeer* peer) {
-        if (!managed || restackAbove == 0) {
+        if (restackAbove == 0) {
             peer->Widget()->raise();
             return;
         }

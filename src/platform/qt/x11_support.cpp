@@ -210,6 +210,30 @@ void X11Connection::RestackAbove(unsigned long window, unsigned long sibling) {
     SendToManager(window, "_NET_RESTACK_WINDOW", {kSourcePager, static_cast<long>(sibling), Above, 0, 0});
 }
 
+bool X11Connection::ManagerSupports(const char* hint) const {
+    if (!Valid()) return false;
+    Display* display = state_->display;
+    const Atom wanted = XInternAtom(display, hint, False);
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    // Managers list a few hundred hints at the most.
+    constexpr long kMaximumHints = 1024;
+    const ScopedXErrorTrap trap(display);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, state_->root, supported, 0, kMaximumHints, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* hints = reinterpret_cast<const Atom*>(data);
+        found = std::find(hints, hints + count, wanted) != hints + count;
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
 unsigned long X11Connection::Root() const { return state_->root; }
 
 namespace {

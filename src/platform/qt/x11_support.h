@@ -43,6 +43,8 @@ public:
     // Under a manager: asks it to put `window` just above `sibling` as a pure restack, on the user's
     // behalf (_NET_RESTACK_WINDOW), which moves no focus.
     void RestackAbove(unsigned long window, unsigned long sibling);
+    // Whether the running manager lists `hint` among the hints it supports (_NET_SUPPORTED).
+    bool ManagerSupports(const char* hint) const;
     // The window that holds the X input focus now (0 for none).
     unsigned long FocusWindow() const;
     // The whole screen as a pixel source, read through shared memory where the server offers it.
