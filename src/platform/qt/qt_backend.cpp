@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "end_request_watcher.h"
 #include "platform/application.h"
@@ -395,16 +396,19 @@ void QtBackend::RestackStayOnTop() {
     // or the one put there before it, by such a request, which moves no focus; a plain raise may
     // (openbox hands the focus to a window it raises, and a popup menu opening then closes).
     // xfwm4 takes no restack request: there the raise stays.
-    const bool restacks = managed && x11_.ManagerSupports("_NET_RESTACK_WINDOW");
-    unsigned long restackAbove =
-        restacks && ordinary != nullptr ? static_cast<unsigned long>(ordinary->Widget()->winId()) : 0;
+    // The manager is asked what it supports only when a window has to go up.
+    std::optional<unsigned long> restackAbove;
     auto raise = [&](QtFormPeer* peer) {
-        if (restackAbove == 0) {
+        if (!restackAbove) {
+            const bool restacks = managed && ordinary != nullptr && x11_.ManagerSupports("_NET_RESTACK_WINDOW");
+            restackAbove = restacks ? static_cast<unsigned long>(ordinary->Widget()->winId()) : 0;
+        }
+        if (*restackAbove == 0) {
             peer->Widget()->raise();
             return;
         }
         const auto window = static_cast<unsigned long>(peer->Widget()->winId());
-        x11_.RestackAbove(window, restackAbove);
+        x11_.RestackAbove(window, *restackAbove);
         restackAbove = window;
     };
     // The focused stay-on-top window goes up last, so it ends on top.

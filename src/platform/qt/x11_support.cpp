@@ -91,6 +91,29 @@ constexpr const char* kKeptStates[] = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_ST
 
 }  // namespace
 
+namespace {
+
+// The values of a 32-bit property of `window` of type `type`, up to `most` of them; none when the
+// window or the property is missing or of another type.
+std::vector<unsigned long> Property32(Display* display, Window window, Atom property, Atom type, long most) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, property, 0, most, False, type, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        actualType == type && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+}  // namespace
+
 bool X11Connection::ManagerRunning() const {
     if (!Valid()) return false;
     Display* display = state_->display;
@@ -98,18 +121,8 @@ bool X11Connection::ManagerRunning() const {
     // The root may still name the check window of a manager that has ended.
     const ScopedXErrorTrap trap(display);
     auto windowIn = [&](Window w) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        Window found = None;
-        if (XGetWindowProperty(display, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-                Success &&
-            type == XA_WINDOW && format == 32 && count == 1)
-            found = *reinterpret_cast<Window*>(data);
-        if (data != nullptr) XFree(data);
-        return found;
+        const std::vector<unsigned long> named = Property32(display, w, check, XA_WINDOW, 1);
+        return named.size() == 1 ? Window(named.front()) : Window(None);
     };
     // The check window names itself while the manager that made it runs.
     const Window manager = windowIn(state_->root);
@@ -218,20 +231,8 @@ bool X11Connection::ManagerSupports(const char* hint) const {
     // Managers list a few hundred hints at the most.
     constexpr long kMaximumHints = 1024;
     const ScopedXErrorTrap trap(display);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, state_->root, supported, 0, kMaximumHints, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success &&
-        type == XA_ATOM && format == 32) {
-        const auto* hints = reinterpret_cast<const Atom*>(data);
-        found = std::find(hints, hints + count, wanted) != hints + count;
-    }
-    if (data != nullptr) XFree(data);
-    return found;
+    const std::vector<unsigned long> hints = Property32(display, state_->root, supported, XA_ATOM, kMaximumHints);
+    return std::find(hints.begin(), hints.end(), wanted) != hints.end();
 }
 
 unsigned long X11Connection::Root() const { return state_->root; }
