@@ -13,6 +13,11 @@ void WindowPlacement::Requested(Point at, Time now) {
     pending_[pendingCount_++] = Pending{at, now};
 }
 
+void WindowPlacement::Restacked(Time now) {
+    const Point wanted = wanted_;
+    Requested(wanted, now);
+}
+
 void WindowPlacement::Mapping(Point at, Time now) {
     Requested(at, now);
     mapAt_ = at;

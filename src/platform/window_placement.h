@@ -27,6 +27,10 @@ public:
 
     // The program asks for the window at `at` (the point reports are given for).
     void Requested(Point at, Time now);
+    // The program asked the manager to restack the window. A manager answers a request that moves
+    // nothing with a report of the place the window stands at (xfwm4 does), and that answer may come
+    // after newer moves were asked for: it is an echo of the place wanted when the restack was asked.
+    void Restacked(Time now);
     // The window is about to be mapped at `at` under a window manager: until the manager's first
     // report after the map (or Placed), a manager that puts it elsewhere is asked once to put it back.
     void Mapping(Point at, Time now);

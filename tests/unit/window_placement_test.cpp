@@ -14,10 +14,10 @@ using ui::WindowPlacement;
 using Verdict = WindowPlacement::Verdict;
 using namespace std::chrono_literals;
 
-// One step of a window's life: the program asks, the window maps, the manager is done placing, or
-// the window system reports a place (with the verdict expected).
+// One step of a window's life: the program asks, the window maps, the manager is done placing, the
+// program asks for a restack, or the window system reports a place (with the verdict expected).
 struct Step {
-    enum Kind { Ask, Map, Mapped, Placed, Report } kind;
+    enum Kind { Ask, Map, Mapped, Placed, Restack, Report } kind;
     Point at;
     Verdict expected = Verdict::Echo;
     std::chrono::milliseconds after = 0ms;  // since the step before
@@ -86,6 +86,14 @@ TEST(WindowPlacement, StoriesOfReports) {
           {Step::Report, {74, 93}, Verdict::Echo},
           {Step::Report, {119, 53}, Verdict::Echo},
           {Step::Report, {74, 93}, Verdict::Echo}}},
+        {"the answer to a restack, come after a newer move was asked, is no move held back",
+         {{Step::Ask, {119, 53}},
+          {Step::Report, {119, 53}},
+          {Step::Restack, {}},
+          {Step::Ask, {119, 390}},
+          {Step::Report, {119, 53}, Verdict::Echo},
+          {Step::Report, {119, 390}, Verdict::Echo},
+          {Step::Report, {119, 53}, Verdict::Moved}}},
         {"a move never reported back is forgotten",
          {{Step::Ask, {10, 10}},
           {Step::Report, {10, 10}},
@@ -104,6 +112,7 @@ TEST(WindowPlacement, StoriesOfReports) {
                 case Step::Map: placement.Mapping(step.at, now); break;
                 case Step::Mapped: placement.Mapped(); break;
                 case Step::Placed: placement.Placed(); break;
+                case Step::Restack: placement.Restacked(now); break;
                 case Step::Report:
                     EXPECT_EQ(placement.Reported(step.at, now), step.expected) << "step " << index;
                     break;

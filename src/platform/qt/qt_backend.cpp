@@ -399,6 +399,7 @@ void QtBackend::RestackStayOnTop() {
     // The manager is asked what it supports only when a window has to go up.
     std::optional<unsigned long> restackAbove;
     auto raise = [&](QtFormPeer* peer) {
+        if (managed) peer->RestackRequested();
         if (!restackAbove) {
             const bool restacks = managed && ordinary != nullptr && x11_.ManagerSupports("_NET_RESTACK_WINDOW");
             restackAbove = restacks ? static_cast<unsigned long>(ordinary->Widget()->winId()) : 0;

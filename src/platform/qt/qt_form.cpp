@@ -276,6 +276,10 @@ void QtFormPeer::WindowSystemReported(Point at) {
     }
 }
 
+void QtFormPeer::RestackRequested() {
+    if (PlacedByProgram()) placement_.Restacked(std::chrono::steady_clock::now());
+}
+
 void QtFormPeer::WindowMapped() {
     placement_.Mapped();
     QTimer::singleShot(kPlacementGraceMs, widget_.get(), [this] { placement_.Placed(); });

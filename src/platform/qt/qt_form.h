@@ -67,6 +67,8 @@ public:
     // chance to place the window once it is mapped.
     void WindowSystemReported(Point at);
     void WindowMapped();
+    // The program asked the manager to restack the window (a raise): its answer is no move.
+    void RestackRequested();
 
 private:
     // The frameless windows are placed by the program; the framed dialog by its manager's frame.
