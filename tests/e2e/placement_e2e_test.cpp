@@ -155,9 +155,8 @@ TEST_P(PanelPlacementE2e, WithAPanelAtTheTopTheWindowsStartWhereTheProgramPutsTh
 INSTANTIATE_TEST_SUITE_P(Managers, PanelPlacementE2e, ::testing::Values(WindowManager::kOpenbox, WindowManager::kIcewm),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
-// The About box opened from the scale's menu stays open while the manager maps it and gives it focus.
-// (Under xfwm4 the box still closes at once: raising the slider above the scale as the box is shown
-// makes xfwm4 hand the focus to the slider, and xfwm4 takes no restack request that would not.)
+// The About box opened from the scale's menu stays open while the manager maps it and gives it focus
+// (xfwm4 focuses a window raised on request: the slider is put back on top without a raise there).
 TEST_P(AboutUnderManagerE2e, AboutBoxFromTheScalesMenuStaysOpen) {
     StartVemto(StartWith(Settings{}));
     Windows w(*x);
@@ -178,7 +177,7 @@ TEST_P(AboutUnderManagerE2e, AboutBoxFromTheScalesMenuStaysOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, AboutUnderManagerE2e,
-                         ::testing::Values(WindowManager::kOpenbox, WindowManager::kIcewm),
+                         ::testing::Values(WindowManager::kOpenbox, WindowManager::kIcewm, WindowManager::kXfwm4),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
 // ---- the desktop of every monitor ------------------------------------------------------------------

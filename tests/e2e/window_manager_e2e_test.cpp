@@ -1,6 +1,6 @@
 // The real program under the common window managers, and with none: what a manager does to the
 // windows (reparenting into frames, placement, focus on map, states read only at map time, activation
-// requests) must change nothing the user sees. Each check runs under openbox, icewm, fluxbox and no
+// requests) must change nothing the user sees. Each check runs under openbox, icewm, fluxbox, xfwm4 and no
 // manager: the windows stay off the taskbar and the pager after every way of showing them, the scale
 // holds the keyboard focus after a show from the tray, both windows stand where the program puts them
 // after drags and keys, the slider stays above the scale and another program's window while the program
@@ -282,7 +282,7 @@ TEST(NoDisplayE2e, TheProgramNamesTheDisplayItTriedAndEndsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(, WindowManagerE2e,
                          ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox, WindowManager::kIcewm,
-                                           WindowManager::kFluxbox),
+                                           WindowManager::kFluxbox, WindowManager::kXfwm4),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace

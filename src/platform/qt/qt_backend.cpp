@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <optional>
 
 #include "end_request_watcher.h"
 #include "platform/application.h"
@@ -383,6 +382,10 @@ void QtBackend::RestackStayOnTop() {
     // a moment, as while a shown window is being focused; that the stay-on-top windows are
     // transients of the main window (see StackingParentFor) makes the others grant the raise.
     const bool managed = ManagerRunning();
+    // Without a manager a raise puts the window above every other program's too: only while the
+    // program holds the focus. A focus change of its own handled late, when another program has
+    // taken the focus since, raises nothing.
+    if (!managed && !HoldsFocus()) return;
     QtFormPeer* ordinary = nullptr;
     for (QtFormPeer* peer : forms_) {
         if (peer->Widget()->isVisible() && peer->LayerForm().GetFormStyle() != FormStyle::fsStayOnTop) ordinary = peer;
@@ -392,25 +395,33 @@ void QtBackend::RestackStayOnTop() {
         return ordinary != nullptr && x11_.LiesBelow(static_cast<unsigned long>(peer->Widget()->winId()),
                                                      static_cast<unsigned long>(ordinary->Widget()->winId()));
     };
-    // Under a manager that takes restack requests, each window is put just above the ordinary one,
-    // or the one put there before it, by such a request, which moves no focus; a plain raise may
-    // (openbox hands the focus to a window it raises, and a popup menu opening then closes).
-    // xfwm4 takes no restack request: there the raise stays.
-    // The manager is asked what it supports only when a window has to go up.
-    std::optional<unsigned long> restackAbove;
+    // Under a manager each window is put just above the ordinary one, or the one put there before it,
+    // by a restack request, which moves no focus; a plain raise may (openbox and xfwm4 hand the focus
+    // to a window they raise, and a popup menu opening or an About box being shown then closes).
+    // The EWMH request where the manager takes it, else the ICCCM one (xfwm4). The manager is asked
+    // what it supports only when a window has to go up.
+    enum class Restack { Unasked, Ewmh, Icccm, Raise };
+    Restack how = Restack::Unasked;
+    unsigned long above = 0;
     auto raise = [&](QtFormPeer* peer) {
+        if (how == Restack::Unasked) {
+            // (Under a manager a window goes up only above an ordinary one.)
+            if (!managed || ordinary == nullptr) {
+                how = Restack::Raise;
+            } else {
+                how = x11_.ManagerSupports("_NET_RESTACK_WINDOW") ? Restack::Ewmh : Restack::Icccm;
+            }
+            if (ordinary != nullptr) above = static_cast<unsigned long>(ordinary->Widget()->winId());
+        }
         if (managed) peer->RestackRequested();
-        if (!restackAbove) {
-            const bool restacks = managed && ordinary != nullptr && x11_.ManagerSupports("_NET_RESTACK_WINDOW");
-            restackAbove = restacks ? static_cast<unsigned long>(ordinary->Widget()->winId()) : 0;
-        }
-        if (*restackAbove == 0) {
-            peer->Widget()->raise();
-            return;
-        }
         const auto window = static_cast<unsigned long>(peer->Widget()->winId());
-        x11_.RestackAbove(window, *restackAbove);
-        restackAbove = window;
+        switch (how) {
+            case Restack::Ewmh: x11_.RestackAbove(window, above); break;
+            case Restack::Icccm: x11_.ConfigureAbove(window, above); break;
+            case Restack::Unasked:
+            case Restack::Raise: peer->Widget()->raise(); break;
+        }
+        above = window;
     };
     // The focused stay-on-top window goes up last, so it ends on top.
     QtFormPeer* focused = nullptr;
@@ -462,14 +473,18 @@ void QtBackend::CancelActivation(QtFormPeer& peer) {
 
 void QtBackend::UserClicked() { activated_ = nullptr; }
 
+bool QtBackend::HoldsFocus() const {
+    const unsigned long focus = x11_.FocusWindow();
+    for (QtFormPeer* peer : forms_) {
+        if (peer->NativeCreated() && static_cast<unsigned long>(peer->Widget()->winId()) == focus) return true;
+    }
+    return false;
+}
+
 void QtBackend::FocusLeft() {
     // Asked at once: the server already knows where the focus went. Another program's window took
     // it, so whatever the program activated last is settled.
-    const unsigned long now = x11_.FocusWindow();
-    for (QtFormPeer* peer : forms_) {
-        if (peer->NativeCreated() && static_cast<unsigned long>(peer->Widget()->winId()) == now) return;
-    }
-    activated_ = nullptr;
+    if (!HoldsFocus()) activated_ = nullptr;
 }
 
 void QtBackend::FocusArrived(unsigned long window) {

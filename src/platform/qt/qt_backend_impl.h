@@ -98,6 +98,8 @@ private:
     void PerformActivation(QtFormPeer& peer);
     void FocusArrived(unsigned long window);
     void FocusLeft();
+    // Whether the X input focus is in one of the program's windows now (asked of the server).
+    bool HoldsFocus() const;
 
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<EndRequestWatcher> endRequests_;

@@ -223,6 +223,20 @@ void X11Connection::RestackAbove(unsigned long window, unsigned long sibling) {
     SendToManager(window, "_NET_RESTACK_WINDOW", {kSourcePager, static_cast<long>(sibling), Above, 0, 0});
 }
 
+void X11Connection::ConfigureAbove(unsigned long window, unsigned long sibling) {
+    if (!Valid()) return;
+    Display* display = state_->display;
+    XWindowChanges changes{};
+    changes.sibling = static_cast<Window>(sibling);
+    changes.stack_mode = Above;
+    // The two windows lie in the manager's frames, so they are no siblings: the request goes to the
+    // manager as a synthetic ConfigureRequest, which is what this call sends when the server refuses.
+    const ScopedXErrorTrap trap(display);
+    XReconfigureWMWindow(display, static_cast<Window>(window), DefaultScreen(display), CWSibling | CWStackMode,
+                         &changes);
+    XFlush(display);
+}
+
 bool X11Connection::ManagerSupports(const char* hint) const {
     if (!Valid()) return false;
     Display* display = state_->display;

@@ -43,6 +43,10 @@ public:
     // Under a manager: asks it to put `window` just above `sibling` as a pure restack, on the user's
     // behalf (_NET_RESTACK_WINDOW), which moves no focus.
     void RestackAbove(unsigned long window, unsigned long sibling);
+    // Under a manager that takes no such request: the same asked the ICCCM way, a configure request
+    // with a sibling, which such a manager (xfwm4) carries out without focusing the window, as it
+    // does on a plain raise.
+    void ConfigureAbove(unsigned long window, unsigned long sibling);
     // Whether the running manager lists `hint` among the hints it supports (_NET_SUPPORTED).
     bool ManagerSupports(const char* hint) const;
     // The window that holds the X input focus now (0 for none).
