@@ -203,13 +203,21 @@ TEST_P(ScalePicture, ShowsThePictureExactlyWhereTheControlAndTheShapePutIt) {
     }
     EXPECT_EQ(shot.At(ScaleClientPoint(o, 0, 25).x, ScaleClientPoint(o, 0, 25).y), kYellow) << "zero tick too long";
 
-    // The one darkest colour of this orientation's picture, never the other one.
+    // The one darkest colour of this orientation's picture, never the other one. The slider, over
+    // the bar, may show the bare root (black) in its magnifier: only the picture's own pixels count.
     const Rgb otherDark = Horizontal(o) ? Rgb{4, 1, 0} : Rgb{0, 0, 0};
     const Rect bar = Horizontal(o) ? Rect{0, ScaleClientPoint(o, 0, o == kEdgeUp ? 0 : 39).y, scale().width, 40}
                                    : Rect{ScaleClientPoint(o, 0, o == kEdgeLeft ? 0 : 39).x, 0, 40, scale().height};
-    const Image picture = shot.Crop(bar);
-    EXPECT_GT(picture.Count(Darkest(o)), 0);
-    EXPECT_EQ(picture.Count(otherDark), 0) << "the picture uses the other orientation's darkest shade";
+    int darkest = 0;
+    int other = 0;
+    for (int cy = bar.y; cy < bar.y + bar.height; ++cy)
+        for (int cx = bar.x; cx < bar.x + bar.width; ++cx) {
+            if (Overlaid(o, cx, cy)) continue;
+            darkest += shot.At(cx, cy) == Darkest(o);
+            other += shot.At(cx, cy) == otherDark;
+        }
+    EXPECT_GT(darkest, 0);
+    EXPECT_EQ(other, 0) << "the picture uses the other orientation's darkest shade";
 }
 
 // The glyphs of a number at its positions, as far as the client area shows them.
