@@ -40,6 +40,9 @@ protected:
         ASSERT_TRUE(w->Find());
         ASSERT_TRUE(w->WaitForLayout(Edge::Up, kStartPlaces));
         ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
+        // The start ends with the scale activated. Until then a test's own focus changes would race
+        // the program's, which on a busy machine may come after them.
+        ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); })) << "the scale did not get the focus";
     }
 
     bool Managed() const { return GetParam() != WindowManager::kNone; }

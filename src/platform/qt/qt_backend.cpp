@@ -376,64 +376,66 @@ QtFormPeer* QtBackend::PeerOf(const Form& form) const {
 }
 
 void QtBackend::RestackStayOnTop() {
-    // Under a manager: a raise request only where one is needed, a stay-on-top window lying under
-    // the program's ordinary window (which the manager raised when it was activated or clicked).
-    // Some managers move the focus to a window they raise on request when no window has it for
-    // a moment, as while a shown window is being focused; that the stay-on-top windows are
-    // transients of the main window (see StackingParentFor) makes the others grant the raise.
-    const bool managed = ManagerRunning();
-    // Without a manager a raise puts the window above every other program's too: only while the
-    // program holds the focus. A focus change of its own handled late, when another program has
-    // taken the focus since, raises nothing.
-    if (!managed && !HoldsFocus()) return;
-    QtFormPeer* ordinary = nullptr;
-    for (QtFormPeer* peer : forms_) {
-        if (peer->Widget()->isVisible() && peer->LayerForm().GetFormStyle() != FormStyle::fsStayOnTop) ordinary = peer;
-    }
-    auto needsRaise = [&](QtFormPeer* peer) {
-        if (!managed) return true;
-        return ordinary != nullptr && x11_.LiesBelow(static_cast<unsigned long>(peer->Widget()->winId()),
-                                                     static_cast<unsigned long>(ordinary->Widget()->winId()));
-    };
-    // Under a manager each window is put just above the ordinary one, or the one put there before it,
-    // by a restack request, which moves no focus; a plain raise may (openbox and xfwm4 hand the focus
-    // to a window they raise, and a popup menu opening or an About box being shown then closes).
-    // The EWMH request where the manager takes it, else the ICCCM one (xfwm4). The manager is asked
-    // what it supports only when a window has to go up.
-    enum class Restack { Unasked, Ewmh, Icccm, Raise };
-    Restack how = Restack::Unasked;
-    unsigned long above = 0;
-    auto raise = [&](QtFormPeer* peer) {
-        if (how == Restack::Unasked) {
-            // (Under a manager a window goes up only above an ordinary one.)
-            if (!managed || ordinary == nullptr) {
-                how = Restack::Raise;
-            } else {
-                how = x11_.ManagerSupports("_NET_RESTACK_WINDOW") ? Restack::Ewmh : Restack::Icccm;
-            }
-            if (ordinary != nullptr) above = static_cast<unsigned long>(ordinary->Widget()->winId());
-        }
-        if (managed) peer->RestackRequested();
-        const auto window = static_cast<unsigned long>(peer->Widget()->winId());
-        switch (how) {
-            case Restack::Ewmh: x11_.RestackAbove(window, above); break;
-            case Restack::Icccm: x11_.ConfigureAbove(window, above); break;
-            case Restack::Unasked:
-            case Restack::Raise: peer->Widget()->raise(); break;
-        }
-        above = window;
-    };
-    // The focused stay-on-top window goes up last, so it ends on top.
+    // The stay-on-top windows to put back on top, in order: the focused one goes up last, so it ends
+    // on top.
+    std::vector<QtFormPeer*> stayOnTop;
     QtFormPeer* focused = nullptr;
     for (QtFormPeer* peer : forms_) {
         if (peer->LayerForm().GetFormStyle() != FormStyle::fsStayOnTop || !peer->Widget()->isVisible()) continue;
         if (peer->HasKeyboardFocus()) {
             focused = peer;
-        } else if (needsRaise(peer)) {
-            raise(peer);
+        } else {
+            stayOnTop.push_back(peer);
         }
     }
-    if (focused != nullptr && needsRaise(focused)) raise(focused);
+    if (focused != nullptr) stayOnTop.push_back(focused);
+    if (stayOnTop.empty()) return;
+
+    if (!ManagerRunning()) {
+        // Without a manager a raise puts the window above every other program's too: only while the
+        // program holds the focus. The focus is checked and the windows raised under one server
+        // grab, so that a focus change of the program's own handled late, after another program
+        // took the focus and came up, cannot put the windows over that program's.
+        std::vector<unsigned long> windows;
+        for (QtFormPeer* peer : stayOnTop) windows.push_back(static_cast<unsigned long>(peer->Widget()->winId()));
+        std::vector<unsigned long> ours;
+        for (QtFormPeer* peer : forms_)
+            if (peer->NativeCreated()) ours.push_back(static_cast<unsigned long>(peer->Widget()->winId()));
+        x11_.RaiseWhileFocusIn(windows, ours);
+        return;
+    }
+
+    // Under a manager: a restack request only where one is needed, a stay-on-top window lying under
+    // the program's ordinary window (which the manager raised when it was activated or clicked).
+    // Some managers move the focus to a window they raise on request when no window has it for
+    // a moment, as while a shown window is being focused; that the stay-on-top windows are
+    // transients of the main window (see StackingParentFor) makes the others grant the request.
+    QtFormPeer* ordinary = nullptr;
+    for (QtFormPeer* peer : forms_) {
+        if (peer->Widget()->isVisible() && peer->LayerForm().GetFormStyle() != FormStyle::fsStayOnTop) ordinary = peer;
+    }
+    if (ordinary == nullptr) return;
+    const auto ordinaryWindow = static_cast<unsigned long>(ordinary->Widget()->winId());
+    // Each window is put just above the ordinary one, or the one put there before it, by a restack
+    // request, which moves no focus; a plain raise may (openbox and xfwm4 hand the focus to a window
+    // they raise, and a popup menu opening or an About box being shown then closes). The EWMH
+    // request where the manager takes it, else the ICCCM one (xfwm4). The manager is asked what it
+    // supports only when a window has to go up.
+    enum class Restack { Unasked, Ewmh, Icccm };
+    Restack how = Restack::Unasked;
+    unsigned long above = ordinaryWindow;
+    for (QtFormPeer* peer : stayOnTop) {
+        const auto window = static_cast<unsigned long>(peer->Widget()->winId());
+        if (!x11_.LiesBelow(window, ordinaryWindow)) continue;
+        if (how == Restack::Unasked) how = x11_.ManagerSupports("_NET_RESTACK_WINDOW") ? Restack::Ewmh : Restack::Icccm;
+        peer->RestackRequested();
+        if (how == Restack::Ewmh) {
+            x11_.RestackAbove(window, above);
+        } else {
+            x11_.ConfigureAbove(window, above);
+        }
+        above = window;
+    }
 }
 
 QWindow* QtBackend::StackingParentFor(const Form& form) {

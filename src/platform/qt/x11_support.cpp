@@ -190,6 +190,24 @@ bool X11Connection::LiesBelow(unsigned long window, unsigned long other) const {
     return positionA >= 0 && positionB >= 0 && positionA < positionB;
 }
 
+bool X11Connection::RaiseWhileFocusIn(const std::vector<unsigned long>& windows,
+                                      const std::vector<unsigned long>& ours) {
+    if (!Valid()) return false;
+    Display* display = state_->display;
+    // A window may be gone by now.
+    const ScopedXErrorTrap trap(display);
+    XGrabServer(display);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const bool focused = std::find(ours.begin(), ours.end(), focus) != ours.end();
+    if (focused)
+        for (const unsigned long window : windows) XRaiseWindow(display, static_cast<Window>(window));
+    XUngrabServer(display);
+    XFlush(display);
+    return focused;
+}
+
 unsigned long X11Connection::FocusWindow() const {
     if (!Valid()) return 0;
     Window focus = None;

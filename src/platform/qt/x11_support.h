@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/peers.h"
 
@@ -50,6 +51,9 @@ public:
     // Whether the running manager lists `hint` among the hints it supports (_NET_SUPPORTED).
     bool ManagerSupports(const char* hint) const;
     // The window that holds the X input focus now (0 for none).
+    // Raises `windows` (bottom first) if the input focus is in one of `ours`, both under one server
+    // grab, so that no other client's focus change or raise comes in between. Whether it raised.
+    bool RaiseWhileFocusIn(const std::vector<unsigned long>& windows, const std::vector<unsigned long>& ours);
     unsigned long FocusWindow() const;
     // The whole screen as a pixel source, read through shared memory where the server offers it.
     std::unique_ptr<ScreenContext> OpenScreen();
