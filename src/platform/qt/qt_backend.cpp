@@ -397,8 +397,10 @@ void QtBackend::RestackStayOnTop() {
         // grab, so that a focus change of the program's own handled late, after another program
         // took the focus and came up, cannot put the windows over that program's.
         std::vector<unsigned long> windows;
+        windows.reserve(stayOnTop.size());
         for (QtFormPeer* peer : stayOnTop) windows.push_back(static_cast<unsigned long>(peer->Widget()->winId()));
         std::vector<unsigned long> ours;
+        ours.reserve(forms_.size());
         for (QtFormPeer* peer : forms_)
             if (peer->NativeCreated()) ours.push_back(static_cast<unsigned long>(peer->Widget()->winId()));
         x11_.RaiseWhileFocusIn(windows, ours);
