@@ -893,6 +893,13 @@ bool XServer::HasInputFocus(::Window w) {
     return false;
 }
 
+bool XServer::KeyboardGrabbedElsewhere() {
+    const int status = XGrabKeyboard(dpy_, root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess) XUngrabKeyboard(dpy_, CurrentTime);
+    Sync();
+    return status == AlreadyGrabbed;
+}
+
 ::Window XServer::TopLevelOf(::Window w) {
     for (;;) {
         ::Window r = 0, parent = None, *children = nullptr;

@@ -249,6 +249,9 @@ public:
     XWindow FocusWindow();
     // Whether the input focus is on `w` or on a window inside it.
     bool HasInputFocus(XWindow w);
+    // Whether another client holds the keyboard grab (an open popup menu does): asked by trying to
+    // grab it, and letting go at once when that succeeds.
+    bool KeyboardGrabbedElsewhere();
     // The root's child that holds `w`: its frame under a reparenting manager, `w` itself without one;
     // kNoWindow when `w` is gone.
     XWindow TopLevelOf(XWindow w);

@@ -45,6 +45,9 @@ XWindow OpenMenu(XServer& x, const std::function<void()>& open) {
             if (!before.count(w)) menu = w;
         return menu != kNoWindow && Painted(x, menu);
     });
+    // The menu takes the keyboard a moment after it shows: keys pressed before would go to the
+    // focused window (and move the scale).
+    if (menu != kNoWindow) WaitUntil([&] { return x.KeyboardGrabbedElsewhere(); });
     return menu;
 }
 

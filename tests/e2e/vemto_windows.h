@@ -180,7 +180,8 @@ protected:
 namespace e2e::vemto {
 
 // Runs `open` (a click that should open a popup menu) and waits until a new popup menu window is on
-// the screen and painted, so that keys sent next reach the menu. Returns it, or kNoWindow.
+// the screen, painted and holding the keyboard, so that keys sent next reach the menu. Returns it, or
+// kNoWindow.
 XWindow OpenMenu(XServer& x, const std::function<void()>& open);
 
 // What a magnifier's view shows of a patch: each pixel a 3 x 3 block.
