@@ -241,11 +241,6 @@ void X11Connection::RestackAbove(unsigned long window, unsigned long sibling) {
     SendToManager(window, "_NET_RESTACK_WINDOW", {kSourcePager, static_cast<long>(sibling), Above, 0, 0});
 }
 
-void X11Connection::ReactivateAsked(unsigned long window) {
-    constexpr long kSourcePager = 2;
-    SendToManager(window, "_NET_ACTIVE_WINDOW", {kSourcePager, CurrentTime, 0, 0, 0});
-}
-
 void X11Connection::ConfigureAbove(unsigned long window, unsigned long sibling) {
     if (!Valid()) return;
     Display* display = state_->display;

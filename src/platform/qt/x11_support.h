@@ -48,11 +48,6 @@ public:
     // with a sibling, which such a manager (xfwm4) carries out without focusing the window, as it
     // does on a plain raise.
     void ConfigureAbove(unsigned long window, unsigned long sibling);
-    // Under a manager: asks it to activate `window` again, on the user's behalf (_NET_ACTIVE_WINDOW
-    // from a pager), after it focused another of the program's windows as it mapped it. A request
-    // with the user's last input time would be refused by a manager (fluxbox) that has given the
-    // focus since.
-    void ReactivateAsked(unsigned long window);
     // Whether the running manager lists `hint` among the hints it supports (_NET_SUPPORTED).
     bool ManagerSupports(const char* hint) const;
     // The window that holds the X input focus now (0 for none).
