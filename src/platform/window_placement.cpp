@@ -13,10 +13,7 @@ void WindowPlacement::Requested(Point at, Time now) {
     pending_[pendingCount_++] = Pending{at, now};
 }
 
-void WindowPlacement::Restacked(Time now) {
-    const Point wanted = wanted_;
-    Requested(wanted, now);
-}
+void WindowPlacement::Restacked(Time now) { Requested(wanted_, now); }
 
 void WindowPlacement::Mapping(Point at, Time now) {
     Requested(at, now);

@@ -399,11 +399,7 @@ void QtBackend::RestackStayOnTop() {
         std::vector<unsigned long> windows;
         windows.reserve(stayOnTop.size());
         for (QtFormPeer* peer : stayOnTop) windows.push_back(static_cast<unsigned long>(peer->Widget()->winId()));
-        std::vector<unsigned long> ours;
-        ours.reserve(forms_.size());
-        for (QtFormPeer* peer : forms_)
-            if (peer->NativeCreated()) ours.push_back(static_cast<unsigned long>(peer->Widget()->winId()));
-        x11_.RaiseWhileFocusIn(windows, ours);
+        x11_.RaiseWhileFocusIn(windows, OurWindows());
         return;
     }
 
@@ -477,12 +473,17 @@ void QtBackend::CancelActivation(QtFormPeer& peer) {
 
 void QtBackend::UserClicked() { activated_ = nullptr; }
 
+std::vector<unsigned long> QtBackend::OurWindows() const {
+    std::vector<unsigned long> windows;
+    windows.reserve(forms_.size());
+    for (QtFormPeer* peer : forms_)
+        if (peer->NativeCreated()) windows.push_back(static_cast<unsigned long>(peer->Widget()->winId()));
+    return windows;
+}
+
 bool QtBackend::HoldsFocus() const {
-    const unsigned long focus = x11_.FocusWindow();
-    for (QtFormPeer* peer : forms_) {
-        if (peer->NativeCreated() && static_cast<unsigned long>(peer->Widget()->winId()) == focus) return true;
-    }
-    return false;
+    const std::vector<unsigned long> ours = OurWindows();
+    return std::find(ours.begin(), ours.end(), x11_.FocusWindow()) != ours.end();
 }
 
 void QtBackend::FocusLeft() {

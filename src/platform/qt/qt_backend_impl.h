@@ -98,6 +98,8 @@ private:
     void PerformActivation(QtFormPeer& peer);
     void FocusArrived(unsigned long window);
     void FocusLeft();
+    // The program's windows that exist on the server.
+    std::vector<unsigned long> OurWindows() const;
     // Whether the X input focus is in one of the program's windows now (asked of the server).
     bool HoldsFocus() const;
 

@@ -190,9 +190,9 @@ bool X11Connection::LiesBelow(unsigned long window, unsigned long other) const {
     return positionA >= 0 && positionB >= 0 && positionA < positionB;
 }
 
-bool X11Connection::RaiseWhileFocusIn(const std::vector<unsigned long>& windows,
+void X11Connection::RaiseWhileFocusIn(const std::vector<unsigned long>& windows,
                                       const std::vector<unsigned long>& ours) {
-    if (!Valid()) return false;
+    if (!Valid()) return;
     Display* display = state_->display;
     // A window may be gone by now.
     const ScopedXErrorTrap trap(display);
@@ -205,7 +205,6 @@ bool X11Connection::RaiseWhileFocusIn(const std::vector<unsigned long>& windows,
         for (const unsigned long window : windows) XRaiseWindow(display, static_cast<Window>(window));
     XUngrabServer(display);
     XFlush(display);
-    return focused;
 }
 
 unsigned long X11Connection::FocusWindow() const {

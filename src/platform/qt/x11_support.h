@@ -50,10 +50,10 @@ public:
     void ConfigureAbove(unsigned long window, unsigned long sibling);
     // Whether the running manager lists `hint` among the hints it supports (_NET_SUPPORTED).
     bool ManagerSupports(const char* hint) const;
-    // The window that holds the X input focus now (0 for none).
     // Raises `windows` (bottom first) if the input focus is in one of `ours`, both under one server
-    // grab, so that no other client's focus change or raise comes in between. Whether it raised.
-    bool RaiseWhileFocusIn(const std::vector<unsigned long>& windows, const std::vector<unsigned long>& ours);
+    // grab, so that no other client's focus change or raise comes in between.
+    void RaiseWhileFocusIn(const std::vector<unsigned long>& windows, const std::vector<unsigned long>& ours);
+    // The window that holds the X input focus now (0 for none).
     unsigned long FocusWindow() const;
     // The whole screen as a pixel source, read through shared memory where the server offers it.
     std::unique_ptr<ScreenContext> OpenScreen();
