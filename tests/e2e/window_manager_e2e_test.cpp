@@ -207,6 +207,18 @@ TEST_P(WindowManagerE2e, TheSliderStaysOnTopOnlyWhileTheProgramIsActive) {
         << ", the slider above the other window " << x->IsAbove(w->slider, other.window());
 }
 
+// A left click on the tray icon brings the scale back in front of another program's window with the
+// focus, however soon it follows the switch to that program.
+TEST_P(WindowManagerE2e, ATrayClickRightAfterSwitchingAwayBringsTheScaleBack) {
+    Start();
+    const Geometry scale = x->GeometryOf(w->scale);
+    OtherWindow other(*x, {scale.x - 20, scale.y - 20, 600, 250}, RgbOf(0x4080c0));
+    ASSERT_TRUE(other.Activate());
+    x->ClickTrayIcon(1);
+    EXPECT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale) && x->IsAbove(w->scale, other.window()); }))
+        << "the focus is on 0x" << std::hex << x->FocusWindow() << " (scale 0x" << w->scale << ")";
+}
+
 // Menus open at the cursor; the settings dialog and the About box take the focus when they open, lie
 // above another program's window, and give the focus back when they close.
 TEST_P(WindowManagerE2e, MenusOpenAtTheCursorAndTheDialogsTakeTheFocus) {

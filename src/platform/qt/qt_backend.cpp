@@ -538,11 +538,14 @@ void QtBackend::PopupMenu(ui::PopupMenu& menu, Point at) {
     QtFormPeer* owner = menu.Owner() != nullptr ? PeerOf(*menu.Owner()) : nullptr;
     AddMenuItems(*qmenu, menu.Items(), owner != nullptr ? static_cast<QObject*>(owner->Widget()) : app_.get());
     const QPoint where(at.x, at.y);
-    // A popup closes when the focus moves. An activation just asked of a manager (the tray menu makes
-    // the scale the foreground window first) moves the focus a little later: the menu waits for it.
+    // A popup closes when the focus moves. An activation asked of a manager (the tray menu makes the
+    // scale the foreground window first) moves the focus a little later: the menu waits for it. The
+    // request may still be queued, to go out once the command is done, or just sent.
     constexpr auto kFocusWait = std::chrono::milliseconds(300);
-    const bool focusComing = activated_ != nullptr && !activated_->HasKeyboardFocus() &&
-                             std::chrono::steady_clock::now() - activatedAt_ < kFocusWait && ManagerRunning();
+    const bool queued = pendingActivation_ != nullptr;
+    QtFormPeer* coming = queued ? pendingActivation_ : activated_;
+    const bool focusComing = ManagerRunning() && coming != nullptr && !coming->HasKeyboardFocus() &&
+                             (queued || std::chrono::steady_clock::now() - activatedAt_ < kFocusWait);
     if (!focusComing) {
         qmenu->popup(where);
         return;

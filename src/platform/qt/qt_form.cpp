@@ -405,8 +405,13 @@ void QtFormPeer::Activate() {
 
 bool QtFormPeer::HasKeyboardFocus() const {
     // Hidden, a window holds no focus, even before the toolkit has heard that it lost it.
-    return native_ && widget_->isVisible() && widget_->windowHandle() != nullptr &&
-           QGuiApplication::focusWindow() == widget_->windowHandle();
+    if (!native_ || !widget_->isVisible()) return false;
+    // The server is asked: the toolkit hears that the focus went to another program's window only
+    // a while later (it first waits for a focus-in of its own to follow), and until then a click on
+    // the tray icon would find this window still focused.
+    const X11Connection& x11 = TheBackend().X11();
+    if (x11.Valid()) return x11.FocusWindow() == static_cast<unsigned long>(widget_->winId());
+    return widget_->windowHandle() != nullptr && QGuiApplication::focusWindow() == widget_->windowHandle();
 }
 
 void QtFormPeer::FocusControl(Control& control) {
