@@ -511,7 +511,11 @@ void QtBackend::FocusArrived(unsigned long window) {
     if (activated_ != nullptr && focused != activated_ && reactivations_ < kMaximumReactivations &&
         now - activatedAt_ < kActivationSettles && now - focused->MappedAt() < kActivationSettles) {
         ++reactivations_;
-        activated_->Widget()->activateWindow();
+        if (ManagerRunning()) {
+            x11_.ActivateAgain(static_cast<unsigned long>(activated_->Widget()->winId()));
+        } else {
+            activated_->Widget()->activateWindow();
+        }
     }
     // The program has become active, or changed windows: its stay-on-top windows come back on top.
     RestackStayOnTop();

@@ -85,6 +85,8 @@ namespace {
 
 constexpr long kNetWmStateAdd = 1;
 constexpr long kSourceApplication = 1;
+// A pager's requests are carried out as asked, on the user's behalf.
+constexpr long kSourcePager = 2;
 
 // The states every window of the program keeps: no taskbar button, no pager entry.
 constexpr const char* kKeptStates[] = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
@@ -236,8 +238,11 @@ void X11Connection::KeepStates(unsigned long window) {
 }
 
 void X11Connection::RestackAbove(unsigned long window, unsigned long sibling) {
-    constexpr long kSourcePager = 2;  // carried out as asked, like a pager's request
     SendToManager(window, "_NET_RESTACK_WINDOW", {kSourcePager, static_cast<long>(sibling), Above, 0, 0});
+}
+
+void X11Connection::ActivateAgain(unsigned long window) {
+    SendToManager(window, "_NET_ACTIVE_WINDOW", {kSourcePager, CurrentTime, 0, 0, 0});
 }
 
 void X11Connection::ConfigureAbove(unsigned long window, unsigned long sibling) {

@@ -48,6 +48,11 @@ public:
     // with a sibling, which such a manager (xfwm4) carries out without focusing the window, as it
     // does on a plain raise.
     void ConfigureAbove(unsigned long window, unsigned long sibling);
+    // Under a manager: asks it again to activate `window`, on the user's behalf (_NET_ACTIVE_WINDOW
+    // from a pager), after it focused another of the program's windows as it mapped it. A repeat of
+    // the program's own request, which carries the time of the user's last input, is refused by a
+    // manager (fluxbox) that has moved the focus since that time.
+    void ActivateAgain(unsigned long window);
     // Whether the running manager lists `hint` among the hints it supports (_NET_SUPPORTED).
     bool ManagerSupports(const char* hint) const;
     // Raises `windows` (bottom first) if the input focus is in one of `ours`, both under one server
