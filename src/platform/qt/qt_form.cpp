@@ -260,12 +260,7 @@ void QtFormPeer::WindowSystemReported(Point at) {
     const WindowPlacement::Verdict verdict = placement_.Reported(at, std::chrono::steady_clock::now());
     switch (verdict) {
         case WindowPlacement::Verdict::Echo: return;
-        case WindowPlacement::Verdict::PutBack: {
-            const Point wanted = placement_.Wanted();
-            placement_.Requested(wanted, std::chrono::steady_clock::now());
-            widget_->move(wanted.x, wanted.y);
-            return;
-        }
+        case WindowPlacement::Verdict::PutBack: AskAgainForWantedPlace(); return;
         case WindowPlacement::Verdict::Moved:
         case WindowPlacement::Verdict::Held: {
             const FrameSize frame = form_.Frame();
@@ -282,7 +277,26 @@ void QtFormPeer::RestackRequested() {
 
 void QtFormPeer::WindowMapped() {
     placement_.Mapped();
-    QTimer::singleShot(kPlacementGraceMs, widget_.get(), [this] { placement_.Placed(); });
+    QTimer::singleShot(kPlacementGraceMs, widget_.get(), [this] {
+        placement_.Placed();
+        CheckPlaceAfterMap();
+    });
+}
+
+void QtFormPeer::AskAgainForWantedPlace() {
+    const Point wanted = placement_.Wanted();
+    placement_.Requested(wanted, std::chrono::steady_clock::now());
+    TheBackend().X11().MoveTo(static_cast<unsigned long>(widget_->winId()), wanted.x, wanted.y);
+}
+
+void QtFormPeer::CheckPlaceAfterMap() {
+    // A manager taking a window on may drop a move the program asked for meanwhile and say nothing
+    // (fluxbox, now and then): the window would stay where it was mapped while the program takes it
+    // for standing where it asked. Once the manager's placing is over, the server is asked.
+    if (!PlacedByProgram() || !widget_->isVisible() || !TheBackend().ManagerRunning()) return;
+    Point real{};
+    if (!TheBackend().X11().OriginOf(static_cast<unsigned long>(widget_->winId()), real.x, real.y)) return;
+    if (real != placement_.Wanted()) AskAgainForWantedPlace();
 }
 
 void QtFormPeer::ApplyShape() {

@@ -73,6 +73,9 @@ public:
 private:
     // The frameless windows are placed by the program; the framed dialog by its manager's frame.
     bool PlacedByProgram() const { return form_.GetBorderStyle() != BorderStyle::bsSingle; }
+    // Asks the window system once more for the place wanted, the toolkit bypassed.
+    void AskAgainForWantedPlace();
+    void CheckPlaceAfterMap();
     void ApplyGeometry();
     void ApplyShape();
     void ApplyFlags();

@@ -245,6 +245,24 @@ void X11Connection::ActivateAgain(unsigned long window) {
     SendToManager(window, "_NET_ACTIVE_WINDOW", {kSourcePager, CurrentTime, 0, 0, 0});
 }
 
+void X11Connection::MoveTo(unsigned long window, int x, int y) {
+    if (!Valid()) return;
+    Display* display = state_->display;
+    const ScopedXErrorTrap trap(display);
+    XMoveWindow(display, static_cast<Window>(window), x, y);
+    XFlush(display);
+}
+
+bool X11Connection::OriginOf(unsigned long window, int& x, int& y) const {
+    if (!Valid()) return false;
+    Display* display = state_->display;
+    const ScopedXErrorTrap trap(display);
+    Window child = None;
+    const bool answered =
+        XTranslateCoordinates(display, static_cast<Window>(window), state_->root, 0, 0, &x, &y, &child) != 0;
+    return answered && !trap.Failed();
+}
+
 void X11Connection::ConfigureAbove(unsigned long window, unsigned long sibling) {
     if (!Valid()) return;
     Display* display = state_->display;

@@ -53,6 +53,12 @@ public:
     // the program's own request, which carries the time of the user's last input, is refused by a
     // manager (fluxbox) that has moved the focus since that time.
     void ActivateAgain(unsigned long window);
+    // Asks for `window`'s origin at (x, y) on the screen, on this connection: the toolkit sends no
+    // request for a place it believes the window already stands at, and it may not have heard yet
+    // that the window stands elsewhere.
+    void MoveTo(unsigned long window, int x, int y);
+    // Where `window`'s origin is on the screen now, as the server says; false if it cannot tell.
+    bool OriginOf(unsigned long window, int& x, int& y) const;
     // Whether the running manager lists `hint` among the hints it supports (_NET_SUPPORTED).
     bool ManagerSupports(const char* hint) const;
     // Raises `windows` (bottom first) if the input focus is in one of `ours`, both under one server
