@@ -45,6 +45,11 @@ namespace {
 
 QtBackend* instance = nullptr;
 
+// After an activation, how long a manager that focuses each window as it maps it may still hand the
+// focus to another of the program's windows, and how often the program asks again in that case.
+constexpr auto kActivationSettles = std::chrono::milliseconds(250);
+constexpr int kMaximumReactivations = 3;
+
 // Must run before the application object exists: one program unit is one device pixel on every
 // screen, and the program needs the X11 platform (global window positions, the screen's pixels),
 // also on a Wayland session through XWayland.
@@ -505,8 +510,6 @@ void QtBackend::FocusArrived(unsigned long window) {
     }
     // A manager that focuses each window as it maps may have handed the focus to another of ours,
     // mapped together with it, after the program asked for this one: ask again, a few times at most.
-    constexpr auto kActivationSettles = std::chrono::milliseconds(250);
-    constexpr int kMaximumReactivations = 3;
     const auto now = std::chrono::steady_clock::now();
     if (activated_ != nullptr && focused != activated_ && reactivations_ < kMaximumReactivations &&
         now - activatedAt_ < kActivationSettles && now - focused->MappedAt() < kActivationSettles) {
@@ -532,6 +535,19 @@ void QtBackend::PerformActivation(QtFormPeer& peer) {
     if (!ManagerRunning()) peer.Widget()->raise();
     peer.Widget()->activateWindow();
     RestackStayOnTop();
+    QTimer::singleShot(kActivationSettles, qApp, [this] { ConfirmActivation(); });
+}
+
+void QtBackend::ConfirmActivation() {
+    // Once the activation has settled, the server is asked where the focus is: under fluxbox the
+    // focus now and then ended on another of the program's windows, mapped with the chosen one,
+    // without the program hearing of that last change. Ask again if so, within the same few times.
+    if (activated_ == nullptr || !ManagerRunning() || reactivations_ >= kMaximumReactivations) return;
+    if (std::chrono::steady_clock::now() - activatedAt_ < kActivationSettles) return;  // a newer one checks itself
+    QtFormPeer* focused = PeerOfWindow(x11_.FocusWindow());
+    if (focused == nullptr || focused == activated_) return;
+    ++reactivations_;
+    x11_.ActivateAgain(static_cast<unsigned long>(activated_->Widget()->winId()));
 }
 
 void QtBackend::PopupMenu(ui::PopupMenu& menu, Point at) {

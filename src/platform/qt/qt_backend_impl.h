@@ -98,6 +98,9 @@ private:
     void PerformActivation(QtFormPeer& peer);
     void FocusArrived(unsigned long window);
     void FocusLeft();
+    // Once an activation has settled: asks for it again if the focus is on another of the program's
+    // windows.
+    void ConfirmActivation();
     // The program's windows that exist on the server.
     std::vector<unsigned long> OurWindows() const;
     // Whether the X input focus is in one of the program's windows now (asked of the server).
