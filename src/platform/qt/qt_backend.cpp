@@ -486,10 +486,7 @@ std::vector<unsigned long> QtBackend::OurWindows() const {
     return windows;
 }
 
-bool QtBackend::HoldsFocus() const {
-    const std::vector<unsigned long> ours = OurWindows();
-    return std::find(ours.begin(), ours.end(), x11_.FocusWindow()) != ours.end();
-}
+bool QtBackend::HoldsFocus() const { return PeerOfWindow(x11_.FocusWindow()) != nullptr; }
 
 void QtBackend::FocusLeft() {
     // Asked at once: the server already knows where the focus went. Another program's window took
@@ -513,12 +510,7 @@ void QtBackend::FocusArrived(unsigned long window) {
     const auto now = std::chrono::steady_clock::now();
     if (activated_ != nullptr && focused != activated_ && reactivations_ < kMaximumReactivations &&
         now - activatedAt_ < kActivationSettles && now - focused->MappedAt() < kActivationSettles) {
-        ++reactivations_;
-        if (ManagerRunning()) {
-            x11_.ActivateAgain(static_cast<unsigned long>(activated_->Widget()->winId()));
-        } else {
-            activated_->Widget()->activateWindow();
-        }
+        ActivateAgain();
     }
     // The program has become active, or changed windows: its stay-on-top windows come back on top.
     RestackStayOnTop();
@@ -546,8 +538,16 @@ void QtBackend::ConfirmActivation() {
     if (std::chrono::steady_clock::now() - activatedAt_ < kActivationSettles) return;  // a newer one checks itself
     QtFormPeer* focused = PeerOfWindow(x11_.FocusWindow());
     if (focused == nullptr || focused == activated_) return;
+    ActivateAgain();
+}
+
+void QtBackend::ActivateAgain() {
     ++reactivations_;
-    x11_.ActivateAgain(static_cast<unsigned long>(activated_->Widget()->winId()));
+    if (ManagerRunning()) {
+        x11_.ActivateAgain(static_cast<unsigned long>(activated_->Widget()->winId()));
+    } else {
+        activated_->Widget()->activateWindow();
+    }
 }
 
 void QtBackend::PopupMenu(ui::PopupMenu& menu, Point at) {

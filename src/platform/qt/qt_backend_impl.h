@@ -101,6 +101,8 @@ private:
     // Once an activation has settled: asks for it again if the focus is on another of the program's
     // windows.
     void ConfirmActivation();
+    // Asks once more for the window activated last (counted against the few repeats allowed).
+    void ActivateAgain();
     // The program's windows that exist on the server.
     std::vector<unsigned long> OurWindows() const;
     // Whether the X input focus is in one of the program's windows now (asked of the server).
