@@ -44,8 +44,9 @@ Point GetCursorPos();
 
 enum ShowCommand : int32_t { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_RESTORE = 9 };
 // SW_HIDE hides the window, and the application forgets it as its active and last active window,
-// so activation never goes back to a hidden one. SW_SHOWNORMAL shows it without activating it.
-// SW_RESTORE shows it and asks for it to become the active window, as SetForegroundWindow does.
+// so activation never goes back to a hidden one. SW_RESTORE shows it and asks for it to become the
+// active window, as SetForegroundWindow does. SW_SHOWNORMAL, which the handlers give only to
+// ShellExecute, here only shows the window and, unlike the system's own, does not activate it.
 // Any change of visibility wakes parked timers, as every change to a window does.
 void ShowWindow(Form& form, ShowCommand command);
 // Asks the backend to make a shown window the active, foreground window; for a hidden window

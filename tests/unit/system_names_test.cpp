@@ -1,12 +1,15 @@
-// The handlers' Windows-named system calls, read by the neutral backend: the tray record and the
-// version report.
+// The handlers' Windows-named system calls, read by the neutral backend: the tray record, the
+// version report and what the shell is asked to open.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/system.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -114,6 +117,45 @@ TEST_F(SystemNames, TheVersionReportNamesThePlatformByItsNumber) {
         EXPECT_EQ(info.dwMajorVersion, c.version.major);
         EXPECT_EQ(info.dwMinorVersion, c.version.minor);
         EXPECT_EQ(info.dwBuildNumber, c.version.build);
+    }
+}
+
+// A target with a URL scheme (a letter, then letters, "+", "-" or ".", then a colon) is a link and
+// goes to the shell as it is, existing or not. Anything else is a file, opened only when it exists:
+// a single letter before the colon is a drive, not a scheme.
+TEST_F(SystemNames, TheShellOpensLinksAsGivenAndFilesOnlyWhenTheyExist) {
+    const vemto::testing::TempFolder folder;
+    const std::string page = folder / "x:page.html";  // a colon inside a path makes no scheme
+    std::ofstream(page) << "<html></html>";
+    struct Case {
+        std::string target;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.org/vemto", true},
+        {"mailto:someone@example.org", true},
+        {"svn+ssh://host/repo", true},
+        {"view-source:x", true},
+        {page, true},
+        {"C:\\no\\such\\page.html", false},
+        {"c:", false},
+        {"1ab:x", false},
+        {"+ab:x", false},
+        {folder / "missing.html", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::size_t before = backend().OpenedDocuments().size();
+        EXPECT_EQ(ui::winapi::ShellExecute(nullptr, nullptr, c.target, nullptr, nullptr, ui::winapi::SW_SHOWNORMAL),
+                  c.opens);
+        const std::vector<std::string>& opened = backend().OpenedDocuments();
+        if (!c.opens) {
+            EXPECT_EQ(opened.size(), before);
+            continue;
+        }
+        ASSERT_EQ(opened.size(), before + 1);
+        EXPECT_EQ(opened.back(), c.target);
     }
 }
 
