@@ -94,7 +94,7 @@ BENCHMARK(BM_X11SliderWindowTick);
 
 // What FollowCursor adds during a drag: one cursor query of the window system.
 void BM_X11CursorQuery(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(ui::GetCursorPos());
+    for (auto _ : state) benchmark::DoNotOptimize(ui::winapi::GetCursorPos());
 }
 BENCHMARK(BM_X11CursorQuery);
 

@@ -116,11 +116,12 @@ void TAboutBox::Label7Click() { Close(); }
 
 // The links stay open on a click: the mail program or browser is another program, so the box waits.
 void TAboutBox::Label1Click() {
-    ui::ShellExecute(nullptr, nullptr, MailLinkTarget(Label1.Caption()), nullptr, nullptr, ui::SW_SHOWNORMAL);
+    ui::winapi::ShellExecute(nullptr, nullptr, MailLinkTarget(Label1.Caption()), nullptr, nullptr,
+                             ui::winapi::SW_SHOWNORMAL);
 }
 
 void TAboutBox::Label2Click() {
-    ui::ShellExecute(nullptr, nullptr, Label2.Caption(), nullptr, nullptr, ui::SW_SHOWNORMAL);
+    ui::winapi::ShellExecute(nullptr, nullptr, Label2.Caption(), nullptr, nullptr, ui::winapi::SW_SHOWNORMAL);
 }
 
 void TAboutBox::Label1MouseMove(ui::ShiftState, int32_t, int32_t) {
@@ -149,7 +150,7 @@ void TAboutBox::Label1MouseLeave() { Recolour(Label1, LinkKind::Mail, LinkEvent:
 void TAboutBox::Label2MouseLeave() { Recolour(Label2, LinkKind::Web, LinkEvent::MouseLeave); }
 
 void TAboutBox::FormKeyDown(ui::Word& key, ui::ShiftState) {
-    if (key == ui::VK_ESCAPE) Close();
+    if (key == ui::winapi::VK_ESCAPE) Close();
 }
 
 // The layer reports this only when another window of ours becomes active; switching to another

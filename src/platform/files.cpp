@@ -13,4 +13,12 @@ bool FileSystem::CreateFolders(const std::string& path) {
     return !error && std::filesystem::is_directory(folder, error);
 }
 
+std::string WorkingFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) return {};
+    const std::u8string text = folder.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 }  // namespace ui

@@ -207,7 +207,7 @@ void Form::DispatchMouseRelease(MouseButton button, ShiftState shift, int32_t x,
     target->HandleMouseRelease(button, shift, x - origin.x, y - origin.y);
     if (!target->AnyButtonHeld()) captured_ = nullptr;
     if (button == MouseButton::mbRight && contextMenu_ != nullptr) {
-        contextMenu_->Popup(GetCursorPos().x, GetCursorPos().y);
+        contextMenu_->Popup(winapi::GetCursorPos().x, winapi::GetCursorPos().y);
     }
 }
 

@@ -12,6 +12,19 @@
 
 namespace ui {
 
+bool ClaimSingleInstance(std::function<void()> onWake) {
+    return CurrentBackend().ClaimSingleInstance(std::move(onWake));
+}
+
+Message TrayClickMessage(const TrayIcon& icon, MouseButton released) {
+    intptr_t mouse = winapi::WM_LBUTTONUP;
+    if (released == MouseButton::mbRight) mouse = winapi::WM_RBUTTONUP;
+    if (released == MouseButton::mbMiddle) mouse = winapi::WM_MBUTTONUP;
+    return Message{icon.callbackMessage, icon.id, mouse};
+}
+
+namespace winapi {
+
 Point GetCursorPos() {
     const Point at = CurrentBackend().CursorPos();
     // A tick that follows the cursor must run again when the cursor moves.
@@ -55,18 +68,6 @@ bool ShellExecute(Form*, const char*, const std::string& file, const char*, cons
     return CurrentBackend().OpenDocument(absolute.string(), false);
 }
 
-bool ClaimSingleInstance(std::function<void()> onWake) {
-    return CurrentBackend().ClaimSingleInstance(std::move(onWake));
-}
-
-std::string WorkingFolder() {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error) return {};
-    const std::u8string text = folder.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 void GetVersionEx(OSVERSIONINFO& info) {
     const OsVersion version = CurrentBackend().Version();
     info = OSVERSIONINFO{};
@@ -98,13 +99,6 @@ bool Shell_NotifyIcon(uint32_t message, const NOTIFYICONDATA& data) {
     if (message == NIM_ADD) return CurrentBackend().TrayAdd(IconOf(data));
     if (message == NIM_DELETE) return CurrentBackend().TrayDelete(IconOf(data));
     return false;
-}
-
-Message TrayClickMessage(const TrayIcon& icon, MouseButton released) {
-    intptr_t mouse = WM_LBUTTONUP;
-    if (released == MouseButton::mbRight) mouse = WM_RBUTTONUP;
-    if (released == MouseButton::mbMiddle) mouse = WM_MBUTTONUP;
-    return Message{icon.callbackMessage, icon.id, mouse};
 }
 
 ScreenDCHandle GetDC() { return CurrentBackend().OpenScreen(); }
@@ -157,4 +151,5 @@ bool StretchBlt(Form& dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Scre
     return true;
 }
 
+}  // namespace winapi
 }  // namespace ui

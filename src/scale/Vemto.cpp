@@ -125,7 +125,7 @@ void TForm1::FormCreate() {
     AdjustScaleShapes();
     AddTrayIcon();
     LoadSettings();
-    ScreenDC = ui::GetDC();
+    ScreenDC = ui::winapi::GetDC();
     MagnifierRadius = kMagnifierRadius;
     PreviousOrientation = OrientationNone;
     FirstResize = true;
@@ -164,27 +164,27 @@ void TForm1::FormClose(ui::CloseAction&) { SaveSettingsOnClose(CurrentOrientatio
 
 void TForm1::FormDestroy() {
     DeleteTrayIcon();
-    ui::ReleaseDC(ScreenDC);
+    ui::winapi::ReleaseDC(ScreenDC);
 }
 
 void TForm1::AddTrayIcon() {
-    ui::NOTIFYICONDATA data;
+    ui::winapi::NOTIFYICONDATA data;
     data.cbSize = kNotifyIconDataSize;
     data.hWnd = this;
     data.uID = kTrayIconId;
-    data.uFlags = ui::NIF_MESSAGE | ui::NIF_ICON | ui::NIF_TIP;
+    data.uFlags = ui::winapi::NIF_MESSAGE | ui::winapi::NIF_ICON | ui::winapi::NIF_TIP;
     data.uCallbackMessage = kTrayCallbackMessage;
     data.hIcon = &ui::Application->Icon();
     data.szTip = kTrayTip;
-    ui::Shell_NotifyIcon(ui::NIM_ADD, data);
+    ui::winapi::Shell_NotifyIcon(ui::winapi::NIM_ADD, data);
 }
 
 void TForm1::DeleteTrayIcon() {
-    ui::NOTIFYICONDATA data;
+    ui::winapi::NOTIFYICONDATA data;
     data.cbSize = kNotifyIconDataSize;
     data.hWnd = this;
     data.uID = kTrayIconId;
-    ui::Shell_NotifyIcon(ui::NIM_DELETE, data);
+    ui::winapi::Shell_NotifyIcon(ui::winapi::NIM_DELETE, data);
 }
 
 void TForm1::Timer1Timer() {

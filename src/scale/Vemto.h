@@ -13,7 +13,7 @@
 namespace vemto {
 
 // The tray callback message the shell sends to the scale window.
-inline constexpr uint32_t kTrayCallbackMessage = ui::WM_USER;
+inline constexpr uint32_t kTrayCallbackMessage = ui::winapi::WM_USER;
 inline constexpr uint32_t kTrayIconId = 1;
 // The tooltip of the tray icon: the product name and one trailing space.
 inline constexpr const char* kTrayTip = "Вемто ";
@@ -81,7 +81,7 @@ public:
 
     // The screen both magnifiers read, held from the creation to the destruction of this window, so
     // it is released while the connection to the window system it reads through is still open.
-    ui::ScreenDCHandle ScreenDC;
+    ui::winapi::ScreenDCHandle ScreenDC;
 
     // Start-up and life cycle.
     void FormCreate();

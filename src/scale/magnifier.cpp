@@ -14,8 +14,8 @@ void DrawMagnifier(ui::Form& window, const MagnifierPlacement& placement) {
     const ui::Point centre =
         KeepPatchOnScreen(ui::Point{window.Left() + placement.source.x, window.Top() + placement.source.y}, radius,
                           ui::Screen.DesktopRect());
-    ui::StretchBlt(window, placement.view.x, placement.view.y, kMagnifierViewSize, kMagnifierViewSize, screen,
-                   centre.x - radius, centre.y - radius, 2 * radius, 2 * radius, ui::SRCCOPY);
+    ui::winapi::StretchBlt(window, placement.view.x, placement.view.y, kMagnifierViewSize, kMagnifierViewSize, screen,
+                           centre.x - radius, centre.y - radius, 2 * radius, 2 * radius, ui::winapi::SRCCOPY);
 }
 
 void TForm1::ScaleMagnifier() {

@@ -54,7 +54,7 @@ void TForm1::FormClick() {
 
 void TForm1::FollowCursor() {
     if (!ScaleDragging && !HandsFreeDrag) return;
-    const ui::Point cursor = ui::GetCursorPos();
+    const ui::Point cursor = ui::winapi::GetCursorPos();
     const int32_t left = cursor.x - ScaleGrabX - ClientOffset.x;
     const int32_t top = cursor.y - ScaleGrabY - ClientOffset.y;
     SetLeft(left);
@@ -102,16 +102,16 @@ void MoveByArrow(ui::Word key, ui::ShiftState shift) {
     int32_t sign = 0;
     bool alongX = false;
     switch (key) {
-        case ui::VK_LEFT:
+        case ui::winapi::VK_LEFT:
             sign = -1;
             alongX = true;
             break;
-        case ui::VK_RIGHT:
+        case ui::winapi::VK_RIGHT:
             sign = 1;
             alongX = true;
             break;
-        case ui::VK_UP: sign = -1; break;
-        case ui::VK_DOWN: sign = 1; break;
+        case ui::winapi::VK_UP: sign = -1; break;
+        case ui::winapi::VK_DOWN: sign = 1; break;
         default: return;
     }
     const int32_t delta = sign * step;
@@ -130,10 +130,10 @@ void MoveByArrow(ui::Word key, ui::ShiftState shift) {
 void TurnByKeypad(ui::Word key) {
     Orientation wanted = OrientationNone;
     switch (key) {
-        case ui::VK_NUMPAD8: wanted = EdgeUp; break;
-        case ui::VK_NUMPAD2: wanted = EdgeDown; break;
-        case ui::VK_NUMPAD6: wanted = EdgeRight; break;
-        case ui::VK_NUMPAD4: wanted = EdgeLeft; break;
+        case ui::winapi::VK_NUMPAD8: wanted = EdgeUp; break;
+        case ui::winapi::VK_NUMPAD2: wanted = EdgeDown; break;
+        case ui::winapi::VK_NUMPAD6: wanted = EdgeRight; break;
+        case ui::winapi::VK_NUMPAD4: wanted = EdgeLeft; break;
         default: return;
     }
     if (CurrentOrientation == wanted) return;
@@ -146,7 +146,7 @@ void TurnByKeypad(ui::Word key) {
 void HandleMoveKeys(ui::Word key, ui::ShiftState shift) {
     MoveByArrow(key, shift);
     TurnByKeypad(key);
-    if (key == ui::VK_ESCAPE) Form1->N13.Click();
+    if (key == ui::winapi::VK_ESCAPE) Form1->N13.Click();
 }
 
 }  // namespace vemto

@@ -83,8 +83,8 @@ bool IsWindowsXp(const VersionReport& version) {
 }
 
 bool RunningOnWindowsXp() {
-    ui::OSVERSIONINFO info;
-    ui::GetVersionEx(info);
+    ui::winapi::OSVERSIONINFO info;
+    ui::winapi::GetVersionEx(info);
     return IsWindowsXp(VersionReport{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion});
 }
 

@@ -17,7 +17,7 @@ namespace {
 void OpenHelpPage(bool troubleshooting) {
     const std::string page =
         FindHelpPage(ui::Files(), ui::WorkingFolder(), ProgramDirectory(ui::ExecutablePath()), troubleshooting);
-    ui::ShellExecute(nullptr, nullptr, page, nullptr, nullptr, ui::SW_SHOWNORMAL);
+    ui::winapi::ShellExecute(nullptr, nullptr, page, nullptr, nullptr, ui::winapi::SW_SHOWNORMAL);
 }
 }  // namespace
 
@@ -50,22 +50,22 @@ void TForm1::WMICON(ui::Message& message) {
     // The icon is registered before the settings load, whose repair message may be showing with its
     // own message loop: until all four windows exist, the icon answers nothing.
     if (Form2 == nullptr || AboutBox == nullptr || Form3 == nullptr) return;
-    if (message.LParam == ui::WM_LBUTTONUP) {
+    if (message.LParam == ui::winapi::WM_LBUTTONUP) {
         ShowFromTray();
-    } else if (message.LParam == ui::WM_RBUTTONUP) {
+    } else if (message.LParam == ui::winapi::WM_RBUTTONUP) {
         ShowTrayMenu();
     }
 }
 
 void TForm1::ShowTrayMenu() {
-    const ui::Point at = ui::GetCursorPos();
-    ui::SetForegroundWindow(*this);
+    const ui::Point at = ui::winapi::GetCursorPos();
+    ui::winapi::SetForegroundWindow(*this);
     PopupMenu2.Popup(at.x, at.y);
 }
 
 void TForm1::HideWindows() {
-    ui::ShowWindow(*this, ui::SW_HIDE);
-    ui::ShowWindow(*Form2, ui::SW_HIDE);
+    ui::winapi::ShowWindow(*this, ui::winapi::SW_HIDE);
+    ui::winapi::ShowWindow(*Form2, ui::winapi::SW_HIDE);
     N22.SetCaption(kCaptionHidden);
 }
 
@@ -73,8 +73,8 @@ void TForm1::N13Click() { HideWindows(); }
 
 void TForm1::N22Click() {
     if (N22.Caption() == kCaptionHidden) {
-        ui::ShowWindow(*this, ui::SW_RESTORE);
-        ui::ShowWindow(*Form2, ui::SW_RESTORE);
+        ui::winapi::ShowWindow(*this, ui::winapi::SW_RESTORE);
+        ui::winapi::ShowWindow(*Form2, ui::winapi::SW_RESTORE);
         N22.SetCaption(kCaptionShown);
     } else {
         HideWindows();
@@ -83,10 +83,10 @@ void TForm1::N22Click() {
 
 void TForm1::ShowFromTray() {
     if (HasKeyboardFocus()) return;
-    ui::ShowWindow(*this, ui::SW_RESTORE);
-    ui::ShowWindow(*Form2, ui::SW_RESTORE);
+    ui::winapi::ShowWindow(*this, ui::winapi::SW_RESTORE);
+    ui::winapi::ShowWindow(*Form2, ui::winapi::SW_RESTORE);
     N22.SetCaption(kCaptionShown);
-    ui::SetForegroundWindow(*this);
+    ui::winapi::SetForegroundWindow(*this);
 }
 
 void TForm1::CloseProgram() {

@@ -116,7 +116,7 @@ void TForm2::SliderMagnifier() {
 
 void TForm2::SliderFollowCursor() {
     if (!SliderDragging) return;
-    const ui::Point cursor = ui::GetCursorPos();
+    const ui::Point cursor = ui::winapi::GetCursorPos();
     if (IsHorizontal(CurrentOrientation)) SetLeft(cursor.x - SliderGrabX - ClientOffset.x);
     if (IsVertical(CurrentOrientation)) SetTop(cursor.y - SliderGrabY - ClientOffset.y);
 }

@@ -76,12 +76,12 @@ public:
     }
     ui::headless::HeadlessBackend& backend() { return program.Backend(); }
     void OpenFromTray() {
-        backend().TrayMouse(ui::WM_RBUTTONUP);
+        backend().TrayMouse(ui::winapi::WM_RBUTTONUP);
         backend().ChooseMenuItem(Form1->N20);
     }
     void OpenFromContextMenu() { backend().ChooseMenuItem(Form1->N5); }
     void ClickAt(ui::Point p) { backend().Click(*AboutBox, p.x, p.y); }
-    void Escape() { backend().KeyDown(*AboutBox, ui::VK_ESCAPE); }
+    void Escape() { backend().KeyDown(*AboutBox, ui::winapi::VK_ESCAPE); }
 
 private:
     ProgramFixture program;
@@ -235,7 +235,7 @@ TEST(AboutBoxScenario, ShowingAgainWhileVisibleChangesNothing) {
     RunningProgram run;
     // With the scale and the slider hidden, the tray menu activates none of our windows, so the box
     // can still be open when its item is chosen again.
-    run.backend().KeyDown(*Form1, ui::VK_ESCAPE);
+    run.backend().KeyDown(*Form1, ui::winapi::VK_ESCAPE);
     ASSERT_FALSE(Form1->Visible());
     run.OpenFromTray();
     run.backend().Activate(nullptr);  // the user turned to another program; the box stays
@@ -297,7 +297,7 @@ TEST(AboutBoxScenario, ClosingRules) {
                 run.backend().MouseUp(*AboutBox, ui::MouseButton::mbRight, kOnPicture.x, kOnPicture.y);
                 break;
             case Action::Escape: run.Escape(); break;
-            case Action::OtherKey: run.backend().KeyDown(*AboutBox, ui::VK_RETURN); break;
+            case Action::OtherKey: run.backend().KeyDown(*AboutBox, ui::winapi::VK_RETURN); break;
             case Action::ActivateScale: run.backend().Activate(Form1); break;
             case Action::ActivateSlider: run.backend().Activate(Form2); break;
             case Action::ActivateOtherProgram: run.backend().Activate(nullptr); break;
@@ -408,7 +408,7 @@ TEST(AboutBoxScenario, LinkColoursFollowTheMouse) {
                 case Step::LeaveToPicture: backend.MouseMove(*AboutBox, kOnPicture.x, kOnPicture.y); break;
                 case Step::LeaveBox: AboutBox->DispatchMouseLeave(); break;
                 case Step::HideAndShow:
-                    backend.KeyDown(*AboutBox, ui::VK_ESCAPE);
+                    backend.KeyDown(*AboutBox, ui::winapi::VK_ESCAPE);
                     ASSERT_FALSE(AboutBox->Visible());
                     AboutBox->ShowBox();
                     break;

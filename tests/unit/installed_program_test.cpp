@@ -153,7 +153,7 @@ TEST(SettingsPlace, AnInstalledProgramLoadsAndSavesInTheUsersFolder) {
     second.Backend().SetUserSettingsFolder(user.string());
     second.Start();
     EXPECT_EQ(CurrentOrientation, EdgeRight);
-    second.Backend().KeyDown(*Form1, ui::VK_NUMPAD8);
+    second.Backend().KeyDown(*Form1, ui::winapi::VK_NUMPAD8);
     EXPECT_EQ(CurrentOrientation, EdgeUp);
     Form2->Close();
     second.EndMessageLoop();
@@ -230,7 +230,7 @@ TEST(SingleInstance, WokenByALaterStartTheHiddenWindowsComeBackAsFromTheTray) {
     auto& backend = program.Backend();
     ASSERT_TRUE(backend.ClaimedSingleInstance());
     EXPECT_EQ(backend.OtherCopyWakes(), 0);
-    backend.KeyDown(*Form1, ui::VK_ESCAPE);
+    backend.KeyDown(*Form1, ui::winapi::VK_ESCAPE);
     ASSERT_FALSE(Form1->Visible());
     backend.SecondStart();
     EXPECT_TRUE(Form1->Visible());

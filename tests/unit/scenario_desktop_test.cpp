@@ -71,7 +71,7 @@ TEST(ScenarioWindowManager, AfterAManagerMoveTheKeysAndTheReadingStartFromTheRea
     const int32_t sliderLeft = Form2->Left();
 
     backend.MoveByWindowManager(*Form1, 500, 300);
-    backend.KeyDown(*Form1, ui::VK_RIGHT);
+    backend.KeyDown(*Form1, ui::winapi::VK_RIGHT);
     EXPECT_EQ(Form1->Left(), 501);
     EXPECT_EQ(Form1->Top(), 300);
     EXPECT_EQ(Form2->Top(), 290);
@@ -129,7 +129,7 @@ TEST(ScenarioDesktop, KeysClampToTheWholeDesktopWhereverItsCornerLies) {
         Form1->SetLeft(right + 500);
         Form1->SetTop(bottom + 500);
         Form2->SetTop(bottom + 500);
-        backend.KeyDown(*Form1, ui::VK_DOWN);
+        backend.KeyDown(*Form1, ui::winapi::VK_DOWN);
         EXPECT_EQ(Form1->Left(), right - 10);
         EXPECT_EQ(Form1->Top(), bottom - 146);
         EXPECT_EQ(Form2->Top(), bottom - 156);
@@ -139,7 +139,7 @@ TEST(ScenarioDesktop, KeysClampToTheWholeDesktopWhereverItsCornerLies) {
         Form1->SetTop(c.desktop.top - 500);
         Form2->SetLeft(c.desktop.left - 400);
         Form2->SetTop(c.desktop.top - 400);
-        backend.KeyDown(*Form1, ui::VK_UP);
+        backend.KeyDown(*Form1, ui::winapi::VK_UP);
         EXPECT_EQ(Form1->Left(), c.desktop.left - 4);
         EXPECT_EQ(Form1->Top(), c.desktop.top - 23);
         EXPECT_EQ(Form2->Left(), c.desktop.left - 4);

@@ -93,7 +93,7 @@ TEST(ScenarioMenus, TrayMenuItemsCaptionsAndEnabledStatesWhileShownAndHidden) {
     };
     EXPECT_EQ(kShown, "Скрыть" + std::string(7, ' ') + "Esc");
     ExpectItems(Flatten(Form1->PopupMenu2.Items()), expected(kShown));
-    program.Backend().KeyDown(*Form1, ui::VK_ESCAPE);
+    program.Backend().KeyDown(*Form1, ui::winapi::VK_ESCAPE);
     ExpectItems(Flatten(Form1->PopupMenu2.Items()), expected(kHidden));
     // The hands-free drag disables items of the context menu only.
     program.Backend().TrayMouse(514);
@@ -110,8 +110,8 @@ TEST(ScenarioTray, ClicksWhileTheStartupRepairMessageIsUpAreIgnored) {
     int clicks = 0;
     program.Backend().WhileAMessageIsShown([&] {
         ASSERT_TRUE(program.Backend().Tray().present);
-        program.Backend().TrayMouse(ui::WM_LBUTTONUP);
-        program.Backend().TrayMouse(ui::WM_RBUTTONUP);
+        program.Backend().TrayMouse(ui::winapi::WM_LBUTTONUP);
+        program.Backend().TrayMouse(ui::winapi::WM_RBUTTONUP);
         ++clicks;
         EXPECT_FALSE(program.Backend().OpenMenu().has_value());
         EXPECT_FALSE(Form1->Visible());
@@ -143,9 +143,9 @@ void Perform(HeadlessBackend& backend, Step step) {
     switch (step) {
         case Step::N13: backend.ChooseMenuItem(Form1->N13); break;
         case Step::N22: backend.ChooseMenuItem(Form1->N22); break;
-        case Step::EscOnScale: backend.KeyDown(*Form1, ui::VK_ESCAPE); break;
-        case Step::EscOnSlider: backend.KeyDown(*Form2, ui::VK_ESCAPE); break;
-        case Step::ShiftEscOnSlider: backend.KeyDown(*Form2, ui::VK_ESCAPE, ui::ssShift); break;
+        case Step::EscOnScale: backend.KeyDown(*Form1, ui::winapi::VK_ESCAPE); break;
+        case Step::EscOnSlider: backend.KeyDown(*Form2, ui::winapi::VK_ESCAPE); break;
+        case Step::ShiftEscOnSlider: backend.KeyDown(*Form2, ui::winapi::VK_ESCAPE, ui::ssShift); break;
         case Step::TrayLeft: backend.TrayMouse(514); break;
         case Step::FocusScale: backend.Activate(Form1); break;
         case Step::FocusSlider: backend.Activate(Form2); break;
@@ -279,7 +279,7 @@ TEST(ScenarioTray, SettingsAndAboutOpenOnTheirOwnWhileBothWindowsAreHidden) {
         ProgramFixture program;
         program.Start();
         auto& backend = program.Backend();
-        backend.KeyDown(*Form1, ui::VK_ESCAPE);
+        backend.KeyDown(*Form1, ui::winapi::VK_ESCAPE);
         backend.ChooseMenuItem(Form1->*c.item);
         SCOPED_TRACE((Form1->*c.item).Name());
         EXPECT_EQ(Form3->Visible(), c.settings);

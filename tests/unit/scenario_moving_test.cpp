@@ -71,7 +71,7 @@ void SetSliderAlong(int32_t distance) {
 
 // Releases the left button where the cursor is now, over the scale window (a click there).
 void ReleaseOverScale(ui::headless::HeadlessBackend& backend) {
-    const ui::Point cursor = ui::GetCursorPos();
+    const ui::Point cursor = ui::winapi::GetCursorPos();
     const ui::Point origin = Form1->ClientOrigin();
     backend.MouseUp(*Form1, MouseButton::mbLeft, cursor.x - origin.x, cursor.y - origin.y);
 }
@@ -141,7 +141,7 @@ TEST(ScenarioMoving, DraggingTheScaleThirtyRightFiveDownChangesTheReadingUnlessB
         const Positions before = Now();
 
         backend.MouseDown(*Form1, MouseButton::mbLeft, 200, 20);
-        const ui::Point at = ui::GetCursorPos();
+        const ui::Point at = ui::winapi::GetCursorPos();
         backend.SetCursorPos(at.x + 30, at.y + 5);
         backend.Tick();
         ReleaseOverScale(backend);
@@ -237,7 +237,7 @@ TEST(ScenarioMoving, HandsFreeDragGoesOnMovingTheHiddenWindows) {
     program.Start();
     auto& backend = program.Backend();
     backend.DoubleClick(*Form1, 200, 20);
-    backend.KeyDown(*Form1, ui::VK_ESCAPE);
+    backend.KeyDown(*Form1, ui::winapi::VK_ESCAPE);
     ASSERT_FALSE(Form1->Visible());
     backend.SetCursorPos(640, 480);
     backend.Tick();
@@ -347,14 +347,14 @@ struct KeyRow {
     Moves scaleHorizontal, scaleVertical, sliderHorizontal, sliderVertical;
 };
 const KeyRow kKeys[] = {
-    {ui::VK_LEFT, {-1, 0, 0, 0}, {-1, 0, -1, 0}, {0, 0, -1, 0}, {0, 0, 0, 0}},
-    {ui::VK_RIGHT, {1, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}},
-    {ui::VK_UP, {0, -1, 0, -1}, {0, -1, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, -1}},
-    {ui::VK_DOWN, {0, 1, 0, 1}, {0, 1, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}},
+    {ui::winapi::VK_LEFT, {-1, 0, 0, 0}, {-1, 0, -1, 0}, {0, 0, -1, 0}, {0, 0, 0, 0}},
+    {ui::winapi::VK_RIGHT, {1, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}},
+    {ui::winapi::VK_UP, {0, -1, 0, -1}, {0, -1, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, -1}},
+    {ui::winapi::VK_DOWN, {0, 1, 0, 1}, {0, 1, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}},
     // Keys that are not arrows move nothing.
-    {ui::VK_SPACE, {}, {}, {}, {}},
-    {ui::VK_NUMPAD0, {}, {}, {}, {}},
-    {ui::VK_RETURN, {}, {}, {}, {}},
+    {ui::winapi::VK_SPACE, {}, {}, {}, {}},
+    {ui::winapi::VK_NUMPAD0, {}, {}, {}, {}},
+    {ui::winapi::VK_RETURN, {}, {}, {}, {}},
 };
 
 TEST(ScenarioKeyboard, ArrowKeysByModifierSetAndOrientationOnEitherWindow) {
@@ -397,8 +397,10 @@ TEST(ScenarioKeyboard, KeypadKeysTurnTheScaleWhateverTheModifiersAndTheCurrentOn
         ui::Word key;
         Orientation to;
     };
-    const KeypadRow keys[] = {
-        {ui::VK_NUMPAD8, EdgeUp}, {ui::VK_NUMPAD2, EdgeDown}, {ui::VK_NUMPAD6, EdgeRight}, {ui::VK_NUMPAD4, EdgeLeft}};
+    const KeypadRow keys[] = {{ui::winapi::VK_NUMPAD8, EdgeUp},
+                              {ui::winapi::VK_NUMPAD2, EdgeDown},
+                              {ui::winapi::VK_NUMPAD6, EdgeRight},
+                              {ui::winapi::VK_NUMPAD4, EdgeLeft}};
     const ui::ShiftState modifierSets[] = {0, ui::ssShift, ui::ssCtrl, ui::ssAlt | ui::ssShift};
     int variant = 0;
     for (const Orientation from : {EdgeUp, EdgeDown, EdgeRight, EdgeLeft}) {
@@ -455,13 +457,20 @@ ui::Form* Slider() { return Form2; }
 TEST(ScenarioKeyboard, EveryKeyboardMoveClampsBothWindowsToTheScreen) {
     // Screen 1024 x 768.
     const std::vector<ClampCase> cases = {
-        {"EdgeUp, Up at the top limit", EdgeUp, "5", {300, -22, 350, -32}, Scale, ui::VK_UP, 0, {300, -23, 350, -33}},
+        {"EdgeUp, Up at the top limit",
+         EdgeUp,
+         "5",
+         {300, -22, 350, -32},
+         Scale,
+         ui::winapi::VK_UP,
+         0,
+         {300, -23, 350, -33}},
         {"EdgeUp, Up beyond the top limit",
          EdgeUp,
          "5",
          {300, -23, 350, -33},
          Scale,
-         ui::VK_UP,
+         ui::winapi::VK_UP,
          0,
          {300, -23, 350, -33}},
         {"EdgeUp, dragged off the top left, Alt+Left on the slider",
@@ -469,7 +478,7 @@ TEST(ScenarioKeyboard, EveryKeyboardMoveClampsBothWindowsToTheScreen) {
          "5",
          {-804, -443, 115, -453},
          Slider,
-         ui::VK_LEFT,
+         ui::winapi::VK_LEFT,
          ui::ssAlt,
          {-4, -23, 114, -33}},
         {"EdgeRight, dragged off, Alt+Left moves and clamps nothing",
@@ -477,7 +486,7 @@ TEST(ScenarioKeyboard, EveryKeyboardMoveClampsBothWindowsToTheScreen) {
          "5",
          {-804, -443, -804, -368},
          Slider,
-         ui::VK_LEFT,
+         ui::winapi::VK_LEFT,
          ui::ssAlt,
          {-804, -443, -804, -368}},
         {"EdgeRight, dragged off, Alt+Up moves the slider and clamps both",
@@ -485,7 +494,7 @@ TEST(ScenarioKeyboard, EveryKeyboardMoveClampsBothWindowsToTheScreen) {
          "5",
          {-804, -443, -804, -368},
          Slider,
-         ui::VK_UP,
+         ui::winapi::VK_UP,
          ui::ssAlt,
          {-4, -23, -4, -23}},
         {"EdgeUp, off the far corner, Up clamps between the two moves",
@@ -493,7 +502,7 @@ TEST(ScenarioKeyboard, EveryKeyboardMoveClampsBothWindowsToTheScreen) {
          "5",
          {4000, 5000, 4075, 4990},
          Scale,
-         ui::VK_UP,
+         ui::winapi::VK_UP,
          0,
          {1014, 622, 1014, 611}},
         {"EdgeLeft, off the far corner, Left",
@@ -501,7 +510,7 @@ TEST(ScenarioKeyboard, EveryKeyboardMoveClampsBothWindowsToTheScreen) {
          "5",
          {4000, 5000, 4020, 5075},
          Scale,
-         ui::VK_LEFT,
+         ui::winapi::VK_LEFT,
          0,
          {866, 739, 885, 739}},
         {"EdgeLeft, off the near corner, Right",
@@ -509,7 +518,7 @@ TEST(ScenarioKeyboard, EveryKeyboardMoveClampsBothWindowsToTheScreen) {
          "5",
          {-100, -100, -80, -25},
          Scale,
-         ui::VK_RIGHT,
+         ui::winapi::VK_RIGHT,
          0,
          {-34, -23, -13, -23}},
         {"EdgeDown, fast step 0 moves nothing but clamps",
@@ -517,7 +526,7 @@ TEST(ScenarioKeyboard, EveryKeyboardMoveClampsBothWindowsToTheScreen) {
          "0",
          {-50, -50, -10, -50},
          Scale,
-         ui::VK_LEFT,
+         ui::winapi::VK_LEFT,
          ui::ssCtrl,
          {-4, -23, -4, -23}},
         {"EdgeRight, fast step 0 on the slider",
@@ -525,7 +534,7 @@ TEST(ScenarioKeyboard, EveryKeyboardMoveClampsBothWindowsToTheScreen) {
          "0",
          {-50, 900, -50, 900},
          Slider,
-         ui::VK_DOWN,
+         ui::winapi::VK_DOWN,
          ui::ssCtrl | ui::ssAlt,
          {-4, 739, -4, 739}},
         {"Shift blocks the move and so the clamp",
@@ -533,7 +542,7 @@ TEST(ScenarioKeyboard, EveryKeyboardMoveClampsBothWindowsToTheScreen) {
          "5",
          {-804, -443, 115, -453},
          Scale,
-         ui::VK_DOWN,
+         ui::winapi::VK_DOWN,
          ui::ssShift,
          {-804, -443, 115, -453}},
     };
@@ -560,7 +569,7 @@ TEST(ScenarioKeyboard, KeyboardMoveAfterADragOffTheScreenPullsBothWindowsBackInO
     ASSERT_EQ(Form2->Top(), -453);
     const int32_t sliderLeft = Form2->Left();
 
-    backend.KeyDown(*Form2, ui::VK_LEFT, ui::ssAlt);
+    backend.KeyDown(*Form2, ui::winapi::VK_LEFT, ui::ssAlt);
     EXPECT_EQ(Now(), (Positions{-4, -23, sliderLeft - 1, -33}));
 }
 
@@ -574,14 +583,14 @@ TEST(ScenarioKeyboard, KeysDuringADragMoveAtOnceButTheNextTickPutsTheScaleBackUn
     const Positions following = Now();
 
     // The held button is part of the key's shift state; only Shift, Ctrl and Alt count.
-    backend.KeyDown(*Form1, ui::VK_DOWN, ui::ssCtrl | ui::ssLeft);
+    backend.KeyDown(*Form1, ui::winapi::VK_DOWN, ui::ssCtrl | ui::ssLeft);
     EXPECT_EQ(Now(),
               (Positions{following.scaleLeft, following.scaleTop + 5, following.sliderLeft, following.sliderTop + 5}));
     backend.Tick();
     EXPECT_EQ(Now(), following);
 
     // A turn during the drag: the next tick uses the new orientation's offsets.
-    backend.KeyDown(*Form1, ui::VK_NUMPAD4);
+    backend.KeyDown(*Form1, ui::winapi::VK_NUMPAD4);
     ASSERT_EQ(CurrentOrientation, EdgeLeft);
     backend.SetCursorPos(520, 310);
     backend.Tick();

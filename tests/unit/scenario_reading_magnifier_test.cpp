@@ -90,7 +90,7 @@ TEST(ScenarioReading, AfterATurnTheNextTickShowsTheVerticalReadingAndTheHiddenOn
     ASSERT_EQ(Form2->Label1.Caption(), "2.8");
     ASSERT_TRUE(Form2->Label1.Visible());
 
-    backend.KeyDown(*Form1, ui::VK_NUMPAD6);  // EdgeUp -> EdgeRight: 75 pixels below the zero
+    backend.KeyDown(*Form1, ui::winapi::VK_NUMPAD6);  // EdgeUp -> EdgeRight: 75 pixels below the zero
     EXPECT_TRUE(Form2->Label2.Visible());
     EXPECT_FALSE(Form2->Label1.Visible());
     backend.Tick();
@@ -116,7 +116,8 @@ TEST(ScenarioReading, AfterATurnTheNextTickShowsTheVerticalReadingAndTheHiddenOn
 // Releases the left button where the cursor is, over the scale window.
 void ReleaseAt(ui::headless::HeadlessBackend& backend) {
     const ui::Point origin = Form1->ClientOrigin();
-    backend.MouseUp(*Form1, ui::MouseButton::mbLeft, ui::GetCursorPos().x - origin.x, ui::GetCursorPos().y - origin.y);
+    backend.MouseUp(*Form1, ui::MouseButton::mbLeft, ui::winapi::GetCursorPos().x - origin.x,
+                    ui::winapi::GetCursorPos().y - origin.y);
 }
 
 // A screen whose every pixel has a colour of its own.
@@ -229,7 +230,7 @@ TEST(ScenarioMagnifier, ViewsShowTheLiveScreenAndThePositionsBeforeTheTicksMove)
     // The slider's tick too: its view first, then the drag, then the reading.
     backend.MouseDown(*Form2, ui::MouseButton::mbLeft, 40, 60);
     const int32_t sliderLeft = Form2->Left();
-    backend.SetCursorPos(ui::GetCursorPos().x + 50, ui::GetCursorPos().y);
+    backend.SetCursorPos(ui::winapi::GetCursorPos().x + 50, ui::winapi::GetCursorPos().y);
     backend.Tick();
     EXPECT_TRUE(backend.Drawn(*Form2, 3, 50)->pixels == Enlarged(sliderLeft + 6, Form2->Top() + 30));
     EXPECT_EQ(Form2->Left(), sliderLeft + 50);
@@ -238,7 +239,7 @@ TEST(ScenarioMagnifier, ViewsShowTheLiveScreenAndThePositionsBeforeTheTicksMove)
     EXPECT_TRUE(backend.Drawn(*Form2, 3, 50)->pixels == Enlarged(sliderLeft + 50 + 6, Form2->Top() + 30));
 
     // Hidden windows read nothing of the screen: nobody sees their views.
-    backend.KeyDown(*Form1, ui::VK_ESCAPE);
+    backend.KeyDown(*Form1, ui::winapi::VK_ESCAPE);
     const int drawn = backend.DrawCount(*Form2);
     const int reads = backend.ScreenReads();
     backend.Tick();
@@ -255,7 +256,7 @@ TEST(ScenarioMagnifier, NothingIsDrawnWhileNoOrientationIsChosen) {
     EXPECT_EQ(backend.DrawCount(*Form1), 0);
     EXPECT_EQ(backend.DrawCount(*Form2), 0);
 
-    backend.KeyDown(*Form1, ui::VK_NUMPAD2);
+    backend.KeyDown(*Form1, ui::winapi::VK_NUMPAD2);
     backend.Tick();
     EXPECT_EQ(backend.DrawCount(*Form1), 1);
     EXPECT_EQ(backend.DrawCount(*Form2), 1);

@@ -165,7 +165,7 @@ TEST(ScenarioStartup, UnknownRestoredOrientationChoosesNoneAndTheLayoutOnlyRepai
     Form1->SetTop(kScaleStartTop);
 
     // A keypad key is the way out: the first real layout, from no orientation.
-    program.Backend().KeyDown(*Form1, ui::VK_NUMPAD4);
+    program.Backend().KeyDown(*Form1, ui::winapi::VK_NUMPAD4);
     EXPECT_EQ(CurrentOrientation, EdgeLeft);
     EXPECT_EQ(Form1->Left(), kScaleStartLeft);
     EXPECT_EQ(Form2->Left(), kScaleStartLeft + 20);
@@ -429,7 +429,7 @@ TEST(ScenarioStartup, EveryActivationOfTheScaleWindowHidesTheTaskbarWindow) {
         {"tray right click", [](ui::headless::HeadlessBackend& b) { b.TrayMouse(517); }, 1},
         {"shown from the tray menu",
          [](ui::headless::HeadlessBackend& b) {
-             b.KeyDown(*Form2, ui::VK_ESCAPE);
+             b.KeyDown(*Form2, ui::winapi::VK_ESCAPE);
              b.ChooseMenuItem(Form1->N22);
          },
          1},

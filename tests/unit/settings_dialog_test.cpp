@@ -434,7 +434,7 @@ TEST_F(SettingsDialog, ApplyStoresTheOrientationTheScaleHasNow) {
     EXPECT_EQ(Settings.RestoreOrientation, "1");
 
     // Turned while the dialog stays open.
-    Backend().KeyDown(*Form1, ui::VK_NUMPAD6);
+    Backend().KeyDown(*Form1, ui::winapi::VK_NUMPAD6);
     ASSERT_EQ(CurrentOrientation, EdgeRight);
     Form3->Button3.Click();
     EXPECT_EQ(Settings.RestoreOrientation, "3");
@@ -514,12 +514,12 @@ TEST_F(SettingsDialog, EmptyFastStepMovesByNothingAtOnce) {
     Form3->Button3.Click();
     EXPECT_NE(File().find("\r\nS14)0\r\nS21)"), std::string::npos);
     const ui::Rect slider = Form2->Bounds();
-    Backend().KeyDown(*Form2, ui::VK_RIGHT, ui::ssCtrl | ui::ssAlt);  // the slider alone, fast
+    Backend().KeyDown(*Form2, ui::winapi::VK_RIGHT, ui::ssCtrl | ui::ssAlt);  // the slider alone, fast
     EXPECT_EQ(Form2->Bounds(), slider);
 
     Form3->Edit2.UserSetText("9");
     Form3->Button3.Click();
-    Backend().KeyDown(*Form2, ui::VK_RIGHT, ui::ssCtrl | ui::ssAlt);
+    Backend().KeyDown(*Form2, ui::winapi::VK_RIGHT, ui::ssCtrl | ui::ssAlt);
     EXPECT_EQ(Form2->Left(), slider.left + 9);
 }
 

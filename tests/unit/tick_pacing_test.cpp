@@ -88,7 +88,7 @@ TEST(TickPacing, ADragAfterALongIdleWakesOnThePressAndFollowsEveryMoveOfTheCurso
     // The cursor stands still on the grabbed point: a round that moves nothing, and the ticks sleep.
     EXPECT_EQ(backend.TickIfAwake(kLongIdle), 1);
 
-    const ui::Point grabbed = ui::GetCursorPos();
+    const ui::Point grabbed = ui::winapi::GetCursorPos();
     backend.SetCursorPos(grabbed.x + 30, grabbed.y + 5);
     EXPECT_FALSE(backend.TicksParked());
     backend.TickIfAwake(1);
@@ -113,7 +113,7 @@ TEST(TickPacing, KeysAfterALongIdleWakeTheTicksAndTheReadingFollows) {
     StartAndSettle(program);
     auto& backend = program.Backend();
     const std::string before = Form2->Label1.Caption();
-    backend.KeyDown(*Form2, ui::VK_RIGHT, ui::ssAlt);  // the slider one pixel along the scale
+    backend.KeyDown(*Form2, ui::winapi::VK_RIGHT, ui::ssAlt);  // the slider one pixel along the scale
     EXPECT_FALSE(backend.TicksParked());
     backend.TickIfAwake(kLongIdle);
     EXPECT_EQ(Form2->Label1.Caption(), std::to_string(std::stoi(before) + 1));
@@ -140,7 +140,7 @@ TEST(TickPacing, AHandsFreeDragWithTheWindowsHiddenMovesThemAndReadsNoScreen) {
     auto& backend = program.Backend();
     backend.DoubleClick(*Form1, kBar.x, kBar.y);
     ASSERT_TRUE(HandsFreeDrag);
-    backend.KeyDown(*Form1, ui::VK_ESCAPE);
+    backend.KeyDown(*Form1, ui::winapi::VK_ESCAPE);
     ASSERT_FALSE(Form1->Visible());
     ASSERT_FALSE(Form2->Visible());
     backend.TickIfAwake(kLongIdle);
