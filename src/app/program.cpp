@@ -7,6 +7,7 @@
 #include "platform/system.h"
 #include "scale/Vemto.h"
 #include "settings/Unit3.h"
+#include "settings/settings_globals.h"
 #include "slider/Unit2.h"
 
 namespace vemto {
@@ -21,6 +22,9 @@ void CreateProgramWindows() {
     ui::Application->CreateForm(Form2);
     ui::Application->CreateForm(AboutBox);
     ui::Application->CreateForm(Form3);
+    // The display gone, the program ends without closing its windows: the close's save is made all
+    // the same, so that the orientation to restore is not lost with the session.
+    ui::WhenDisplayLost([] { SaveSettingsOnClose(CurrentOrientation); });
 }
 
 void RunProgram() {

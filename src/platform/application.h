@@ -87,6 +87,10 @@ private:
 // The one application object of the running program.
 extern TApplication* Application;
 
+// What the program must still do when the display goes away under it: it ends then without closing
+// its windows, so no close handler runs. Runs once at the most, as the program ends.
+void WhenDisplayLost(std::function<void()> last);
+
 // The screens, read afresh at each use: the primary monitor's size, and the desktop of every
 // monitor (its left and top may be negative where a monitor lies left of or above the primary one).
 class TScreen {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "application.h"
 #include "dialogs.h"
 
 namespace ui {
@@ -26,6 +27,8 @@ FileSystem& Files() { return CurrentBackend().Files(); }
 std::string ExecutablePath() { return CurrentBackend().ExecutablePath(); }
 
 std::string UserSettingsFolder() { return CurrentBackend().UserSettingsFolder(); }
+
+void WhenDisplayLost(std::function<void()> last) { CurrentBackend().WhenDisplayLost(std::move(last)); }
 
 void MessageDlg(const std::string& text, MsgDlgType, uint32_t, int) {
     CurrentBackend().ShowMessage("Information", text);

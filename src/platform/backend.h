@@ -70,6 +70,11 @@ public:
     // returns false. Otherwise this copy becomes the running one and returns true; from then on each
     // later start wakes it, which runs onWake from the message loop.
     virtual bool ClaimSingleInstance(std::function<void()> onWake) = 0;
+
+    // `last` runs once, if ever, when the display goes away under the program (the X server ends,
+    // the connection drops) and the program is about to end without closing its windows. A backend
+    // whose display cannot go away keeps it to itself.
+    virtual void WhenDisplayLost(std::function<void()> last) = 0;
 };
 
 Backend& CurrentBackend();

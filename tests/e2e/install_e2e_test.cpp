@@ -43,6 +43,27 @@ void WriteText(const fs::path& path, const std::string& text) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// A socket of this test's user listening at `path`, open to everyone, so that connecting to it
+// succeeds. Listening is enough: the kernel accepts a local connection into the backlog by itself.
+class Listener {
+public:
+    explicit Listener(const fs::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (fd_ < 0 || path.string().size() >= sizeof(address.sun_path)) throw std::runtime_error("no socket");
+        std::strcpy(address.sun_path, path.c_str());
+        if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd_, 4) != 0 ||
+            ::chmod(path.c_str(), 0777) != 0)
+            throw std::runtime_error("cannot listen at " + path.string());
+    }
+    ~Listener() { ::close(fd_); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+private:
+    int fd_;
+};
+
 class InstalledE2e : public E2eTest {
 protected:
     void SetUp() override {
@@ -69,8 +90,11 @@ protected:
         home_ = base_ / "home";
         runtime_ = base_ / "runtime";
         fakeBin_ = base_ / "bin";
-        for (const fs::path& p : {home_, runtime_, fakeBin_}) fs::create_directory(p);
+        sharedTmp_ = base_ / "tmp";
+        for (const fs::path& p : {home_, runtime_, fakeBin_, sharedTmp_}) fs::create_directory(p);
         fs::permissions(runtime_, fs::perms::owner_all);
+        // The shared temporary folder as /tmp is: everyone may make names in it, none remove another's.
+        fs::permissions(sharedTmp_, fs::perms::all | fs::perms::sticky_bit);
         // The desktop's document opener, as `xdg-open` is to Qt: it writes down what it was handed.
         WriteText(fakeBin_ / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$HOME/opened\"\n");
         fs::permissions(fakeBin_ / "xdg-open", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -108,15 +132,20 @@ protected:
     std::unique_ptr<Process> StartInstalled(const std::string& name) {
         std::vector<std::string> argv = {"env", "vemto"};
         if (asNobody_) argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
-        const std::vector<std::string> set = {
-            "DISPLAY=" + x->name(),
+        std::vector<std::string> set = {
+            "DISPLAY=" + (display_.empty() ? x->name() : display_),
             "HOME=" + home_.string(),
-            "XDG_RUNTIME_DIR=" + runtime_.string(),
+            "TMPDIR=" + sharedTmp_.string(),
             "PATH=" + fakeBin_.string() + ":" + (prefix_ / "bin").string() + ":/usr/bin:/bin",
         };
-        const std::vector<std::string> unset = {
-            "XDG_CONFIG_HOME",     "DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY",         "XDG_SESSION_TYPE",
-            "XDG_CURRENT_DESKTOP", "QT_SCALE_FACTOR",          "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"};
+        std::vector<std::string> unset = {"XDG_CONFIG_HOME", "XDG_CACHE_HOME",          "DBUS_SESSION_BUS_ADDRESS",
+                                          "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",        "XDG_CURRENT_DESKTOP",
+                                          "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"};
+        if (withRuntimeFolder_) {
+            set.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
+        } else {
+            unset.push_back("XDG_RUNTIME_DIR");
+        }
         return std::make_unique<Process>(Process::Command{.argv = argv,
                                                           .env = Environment(set, unset),
                                                           .cwd = home_,
@@ -134,6 +163,22 @@ protected:
         ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
     }
 
+    // Hides the first copy's windows with Esc, then starts a second copy, which must hand over to the
+    // first and end: the first copy shows its windows again and stays the only one.
+    void SecondStartWakesTheFirst() {
+        x->Focus(w->scale);
+        x->Key(XK_Escape);
+        ASSERT_TRUE(WaitUntil([&] { return !x->Viewable(w->scale) && !x->Viewable(w->slider); }));
+        auto second = StartInstalled("second");
+        const auto status = second->Wait(kDefaultTimeout);
+        ASSERT_TRUE(status) << "the second start did not end";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Slurp(base_ / "second.err");
+        EXPECT_TRUE(WaitUntil([&] { return x->Viewable(w->scale) && x->Viewable(w->slider); }))
+            << "the first copy's windows stay hidden";
+        EXPECT_TRUE(first_->Running());
+        EXPECT_EQ(x->TrayIcons().size(), 1u);
+    }
+
     // Closes the slider window as a window manager would; the program ends.
     void CloseAndWait() {
         e2e::expect::SendCloseRequest(*x, w->slider);
@@ -142,8 +187,12 @@ protected:
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     }
 
-    fs::path base_, prefix_, home_, runtime_, fakeBin_;
+    fs::path base_, prefix_, home_, runtime_, fakeBin_, sharedTmp_;
     bool asNobody_ = false;
+    // How the next start is made: the display's name ("" for the server's own) and whether the session
+    // gives it a runtime folder (XDG_RUNTIME_DIR).
+    std::string display_;
+    bool withRuntimeFolder_ = true;
     std::unique_ptr<Process> first_;
     std::optional<Windows> w;
 };
@@ -210,21 +259,66 @@ TEST_F(InstalledE2e, TheHelpCommandHandsTheDesktopThePageInTheProgramsFolder) {
 TEST_F(InstalledE2e, ASecondStartShowsTheHiddenWindowsAndEnds) {
     StartFirst(Edge::Up);
     const Placement shown = w->Read();
-    x->Focus(w->scale);
-    x->Key(XK_Escape);
-    ASSERT_TRUE(WaitUntil([&] { return !x->Viewable(w->scale) && !x->Viewable(w->slider); }));
     const std::string before = Slurp(UserSettings());
-
-    auto second = StartInstalled("second");
-    const auto status = second->Wait(kDefaultTimeout);
-    ASSERT_TRUE(status) << "the second start did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Slurp(base_ / "second.err");
-    EXPECT_TRUE(WaitUntil([&] { return x->Viewable(w->scale) && x->Viewable(w->slider); }))
-        << "the first copy's windows stay hidden";
+    SecondStartWakesTheFirst();
     EXPECT_EQ(w->Read(), shown);
-    EXPECT_TRUE(first_->Running());
-    EXPECT_EQ(x->TrayIcons().size(), 1u);
     EXPECT_EQ(Slurp(UserSettings()), before);
+}
+
+// ":N" and "unix:N" name one server, reached through the same local socket: a start given either
+// name finds the ruler already there.
+TEST_F(InstalledE2e, ASecondStartNamingTheDisplayAnotherWayWakesTheFirst) {
+    ASSERT_EQ(x->name().rfind(':', 0), 0u) << x->name();
+    StartFirst(Edge::Up);
+    display_ = "unix" + x->name() + ".0";
+    SecondStartWakesTheFirst();
+}
+
+TEST_F(InstalledE2e, ARulerThatEndsInOrderLeavesNoSocketBehind) {
+    StartFirst(Edge::Up);
+    ASSERT_FALSE(fs::is_empty(runtime_)) << "the ruler made no socket; this test shows nothing";
+    CloseAndWait();
+    std::string left;
+    for (const auto& entry : fs::directory_iterator(runtime_)) left += entry.path().filename().string() + " ";
+    EXPECT_EQ(left, "");
+}
+
+// Without a runtime folder, the socket lies in a folder of the user's own in the shared temporary
+// folder, or in the user's cache folder when another user has taken that name. What another user
+// puts at the names there (a listening socket and a link at the names used before, a folder at the
+// new one) neither keeps the ruler from being woken nor makes it write through the link.
+TEST_F(InstalledE2e, WithoutARuntimeFolderOtherUsersNamesInTheSharedFolderChangeNothing) {
+    if (!asNobody_) GTEST_SKIP() << "needs root, to be a user other than the one the program runs as";
+    struct Case {
+        const char* what;
+        bool folderTaken;
+        fs::path expectedFolder;
+    };
+    const fs::path ownInShared = sharedTmp_ / ("vemto-" + std::to_string(kNobody));
+    const Case cases[] = {
+        {"the user's folder in the shared folder", false, ownInShared},
+        {"another user's folder at that name: the cache folder", true, home_ / ".cache" / "vemto"},
+    };
+    withRuntimeFolder_ = false;
+    const std::string name = ui::SingleInstanceName(std::to_string(kNobody), x->name());
+    const fs::path linkTarget = base_ / "made-through-the-link";
+    const Listener squatter(sharedTmp_ / name);
+    fs::create_symlink(linkTarget, sharedTmp_ / (name + ".lock"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folderTaken) fs::create_directory(ownInShared);  // made by this test's user, root
+        StartFirst(Edge::Up);
+        SecondStartWakesTheFirst();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(linkTarget)));
+        struct stat folder {};
+        ASSERT_EQ(::lstat(c.expectedFolder.c_str(), &folder), 0) << c.expectedFolder;
+        EXPECT_TRUE(S_ISDIR(folder.st_mode));
+        EXPECT_EQ(folder.st_uid, kNobody);
+        EXPECT_EQ(folder.st_mode & 077, 0u) << std::oct << folder.st_mode;
+        EXPECT_TRUE(fs::is_socket(c.expectedFolder / name)) << "the socket is elsewhere";
+        CloseAndWait();
+        fs::remove_all(ownInShared);
+    }
 }
 
 // A copy that crashed leaves its socket behind; the next start takes it over and runs.
@@ -244,21 +338,9 @@ TEST_F(InstalledE2e, ASocketLeftByACrashedCopyDoesNotBlockTheNextStart) {
 // folder) is not a running copy: the start goes on instead of handing over to it and ending.
 TEST_F(InstalledE2e, AnotherUsersSocketAtTheNameDoesNotStopTheStart) {
     if (!asNobody_) GTEST_SKIP() << "needs root, to be a user other than the one the program runs as";
-    const fs::path name = runtime_ / ui::SingleInstanceName(std::to_string(kNobody), x->name());
-    const int squatter = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(squatter, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(name.string().size(), sizeof(address.sun_path));
-    std::strcpy(address.sun_path, name.c_str());
-    // Listening is enough: the kernel accepts a local connection into the backlog by itself.
-    ASSERT_EQ(::bind(squatter, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(squatter, 4), 0);
-    // Open to everyone, so that connecting to it succeeds.
-    ASSERT_EQ(::chmod(name.c_str(), 0777), 0);
+    const Listener squatter(runtime_ / ui::SingleInstanceName(std::to_string(kNobody), x->name()));
     StartFirst(Edge::Up);
     EXPECT_TRUE(first_->Running());
-    ::close(squatter);
 }
 
 }  // namespace

@@ -242,6 +242,38 @@ TEST_F(StartupE2e, ABrokenXConnectionNeverEndsTheProgramBySigpipe) {
     }
 }
 
+// The X server gone under the program (the session's end, a crash, a remote display dropped), the
+// program ends without closing its windows, and still makes its close's save: the orientation shown
+// then is the one the next start restores.
+TEST_F(StartupE2e, TheDisplayGoneTheCloseSaveIsStillMade) {
+    enum class Gone { ConnectionDropped, ServerEnded };
+    for (const Gone gone : {Gone::ConnectionDropped, Gone::ServerEnded}) {
+        SCOPED_TRACE(gone == Gone::ServerEnded ? "the server ended" : "the connection dropped");
+        if (!x) x = std::make_unique<XServer>(ServerOptions());
+        Settings s;
+        s.restore = "1";
+        StartVemto(Start(s.Bytes()));
+        Layout layout;
+        ASSERT_TRUE(WaitForLayout(*x, kEdgeUp, false, &layout));
+        // Keypad 6 on the scale window turns the scale to EdgeRight.
+        x->Focus(layout.scale);
+        x->KeypadDigit(6);
+        ASSERT_TRUE(WaitUntil([&] { return x->GeometryOf(layout.scale).height == ScaleClientHeight(kEdgeRight); }))
+            << "keypad 6 did not turn the scale";
+        if (gone == Gone::ServerEnded) {
+            x.reset();
+        } else {
+            XKillClient(x->display(), layout.scale);
+            x->Sync();
+        }
+        const std::optional<int> status = vemto->WaitForExit();
+        ASSERT_TRUE(status.has_value()) << "the program did not end";
+        Settings saved = s;
+        saved.restore = "3";
+        EXPECT_EQ(vemto->ReadSettings(), saved.Bytes());
+    }
+}
+
 // --- Damaged settings ----------------------------------------------------------------------------
 
 TEST_F(StartupE2e, DamagedFileShowsTheRepairMessageThenRunsWithTheDefaults) {

@@ -264,6 +264,9 @@ TEST(SingleInstance, OneNamePerUserAndDisplay) {
         {"1000", ":0", "vemto-1000-:0"},
         {"1000", ":0.0", "vemto-1000-:0"},  // the screen number names no other display
         {"1000", ":1", "vemto-1000-:1"},
+        {"1000", "unix:0", "vemto-1000-:0"},  // the local socket, named: the same server as ":0"
+        {"1000", "unix:0.1", "vemto-1000-:0"},
+        {"1000", "unix:10", "vemto-1000-:10"},
         {"1001", ":0", "vemto-1001-:0"},
         {"1000", "localhost:10.0", "vemto-1000-localhost:10"},
         {"1000", "", "vemto-1000-"},

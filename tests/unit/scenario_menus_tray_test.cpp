@@ -413,5 +413,26 @@ TEST(ScenarioMenus, CloseFromEitherMenuOrTheSliderWindowEndsTheProgramAndSavesWh
     }
 }
 
+// The display going away ends the program without closing its windows (the X server ends, a remote
+// display drops): the file is saved as the close saves it, and only when the close would.
+TEST(ScenarioMenus, LosingTheDisplaySavesAsTheCloseDoes) {
+    struct Case {
+        std::string s11;
+        std::string s11Saved;  // "" when the file stays as it was
+    };
+    for (const Case& c : {Case{"2", "4"}, Case{"0", ""}}) {
+        SCOPED_TRACE("S11 " + c.s11);
+        ProgramFixture program;
+        SettingsValues values{.restore = c.s11, .fastStep = "7"};
+        const std::string before = SettingsBytes(values);
+        program.WriteSettings(before);
+        program.Start();
+        program.Backend().ChooseMenuItem(Form1->N2);  // turns the scale, when it has an orientation
+        program.Backend().LoseDisplay();
+        values.restore = c.s11Saved;
+        EXPECT_EQ(program.ReadSettings(), c.s11Saved.empty() ? before : SettingsBytes(values));
+    }
+}
+
 }  // namespace
 }  // namespace vemto::testing

@@ -209,6 +209,12 @@ void HeadlessBackend::SecondStart() {
     if (onWake_) onWake_();
 }
 
+void HeadlessBackend::LoseDisplay() {
+    if (const auto last = std::exchange(onDisplayLost_, nullptr)) last();
+}
+
+void HeadlessBackend::WhenDisplayLost(std::function<void()> last) { onDisplayLost_ = std::move(last); }
+
 void HeadlessBackend::ChooseMenuItem(MenuItem& item) {
     openMenu_.reset();
     WakeTicks();

@@ -86,6 +86,8 @@ public:
     void TrayMouse(intptr_t mouseMessage);
     // A later start of the program wakes this copy (when it is the running one).
     void SecondStart();
+    // The display goes away under the program, which ends without closing its windows.
+    void LoseDisplay();
     // Choose an item of the menu that is open; the menu closes.
     void ChooseMenuItem(MenuItem& item);
     // The window is uncovered (expose): it repaints.
@@ -159,6 +161,7 @@ public:
     bool TrayAdd(const TrayIcon& icon) override;
     bool TrayDelete(const TrayIcon& icon) override;
     bool ClaimSingleInstance(std::function<void()> onWake) override;
+    void WhenDisplayLost(std::function<void()> last) override;
 
     // Used by the peers.
     void RecordDraw(const Form& form, int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels);
@@ -179,6 +182,7 @@ private:
     bool otherCopyRunning_ = false;
     int otherCopyWakes_ = 0;
     std::function<void()> onWake_;
+    std::function<void()> onDisplayLost_;
     std::unique_ptr<FileSystem> realFiles_;
     FileSystem* files_ = nullptr;
     bool screenReadable_ = true;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "display_loss.h"
 #include "platform/backend.h"
 #include "platform/posix/posix_file_system.h"
 #include "qt_single_instance.h"
@@ -59,6 +60,7 @@ public:
     bool TrayAdd(const TrayIcon& icon) override;
     bool TrayDelete(const TrayIcon& icon) override;
     bool ClaimSingleInstance(std::function<void()> onWake) override;
+    void WhenDisplayLost(std::function<void()> last) override { displayLoss_.Arm(std::move(last)); }
 
     X11Connection& X11() { return x11_; }
     void RegisterForm(QtFormPeer& peer) { forms_.push_back(&peer); }
@@ -132,6 +134,7 @@ private:
     std::function<void()> menuAfterFocus_;  // opens a popup menu that waits for the focus
     bool quitRequested_ = false;
     std::unique_ptr<SingleInstance> singleInstance_;
+    DisplayLossGuard displayLoss_;
 };
 
 }  // namespace ui::qt

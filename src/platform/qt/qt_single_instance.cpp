@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/instance_name.h"
+#include "platform/posix/private_folder.h"
 
 namespace ui::qt {
 
@@ -30,6 +31,7 @@ constexpr int kAnswerTimeoutMs = 2000;
 constexpr auto kLockTimeout = std::chrono::seconds(3);
 constexpr auto kLockRetry = std::chrono::milliseconds(10);
 constexpr int kBacklog = 4;
+constexpr std::string_view kLockSuffix = ".lock";
 // A caller says no more than the request; anything longer is not one of ours.
 constexpr std::size_t kMaximumRequest = 64;
 
@@ -54,16 +56,33 @@ bool IsFolder(const char* path) {
     return path != nullptr && *path != '\0' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string SocketPath() {
+bool IsAbsoluteFolder(const char* path) { return path != nullptr && *path == '/' && IsFolder(path); }
+
+// The folder for the socket: the session's runtime folder, private to the user by its own rules.
+// Without one, a folder of the user's own in the temporary folder; if someone else has taken that
+// name, one in the user's cache folder. "" when there is none.
+std::string SocketFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    // Without a runtime folder the shared temporary folder serves; the name carries the user.
-    std::string folder;
-    if (IsFolder(runtime)) {
-        folder = runtime;
-    } else {
-        const char* tmp = std::getenv("TMPDIR");
-        folder = IsFolder(tmp) ? tmp : "/tmp";
+    if (IsAbsoluteFolder(runtime)) return runtime;
+    const uid_t user = ::getuid();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = PrivateFolder(IsAbsoluteFolder(tmp) ? tmp : "/tmp", "vemto-" + std::to_string(user), user);
+    if (!folder.empty()) return folder;
+    std::string cache;
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (IsAbsoluteFolder(cacheHome)) {
+        cache = cacheHome;
+    } else if (IsAbsoluteFolder(home)) {
+        cache = std::string(home) + "/.cache";
+        ::mkdir(cache.c_str(), S_IRWXU);  // as the XDG rules make it; one already there is fine
     }
+    return cache.empty() ? std::string() : PrivateFolder(cache, "vemto", user);
+}
+
+std::string SocketPath() {
+    std::string folder = SocketFolder();
+    if (folder.empty()) return {};
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     const char* display = std::getenv("DISPLAY");
     return folder + '/' + SingleInstanceName(std::to_string(::getuid()), display != nullptr ? display : "");
@@ -72,6 +91,7 @@ std::string SocketPath() {
 // False when the path does not fit a socket address: such a copy runs without being wakeable.
 bool AddressOf(const std::string& path, sockaddr_un& address) {
     address = sockaddr_un{};
+    if (path.empty()) return false;
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof(address.sun_path)) return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
@@ -139,14 +159,25 @@ SingleInstance::SingleInstance() = default;
 SingleInstance::~SingleInstance() {
     callers_.clear();
     notifier_.reset();
-    if (listening_ >= 0) ::close(listening_);
+    if (listening_ < 0) return;
+    ::close(listening_);
+    // Nothing left behind by a copy that ends in order. The socket goes only if it is still the one
+    // this copy made; the lock only if no start is deciding right now (it holds the lock then, and
+    // a start after it must find the same lock file, or two could decide at once).
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == socketDevice_ &&
+        st.st_ino == socketInode_)
+        ::unlink(path_.c_str());
+    const std::string lockPath = path_ + std::string(kLockSuffix);
+    const Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    if (lock.get() >= 0 && ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(lockPath.c_str());
 }
 
 bool SingleInstance::Claim(std::function<void()> onWake) {
     const std::string path = SocketPath();
     sockaddr_un address{};
     if (!AddressOf(path, address)) return true;
-    const DecisionLock lock(path + ".lock");
+    const DecisionLock lock(path + std::string(kLockSuffix));
     if (WakeRunningCopy(address)) return false;
 
     onWake_ = std::move(onWake);
@@ -158,6 +189,12 @@ bool SingleInstance::Claim(std::function<void()> onWake) {
     // Only the user's own starts may wake it.
     ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
     if (::listen(listening.get(), kBacklog) != 0) return true;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        socketDevice_ = st.st_dev;
+        socketInode_ = st.st_ino;
+    }
+    path_ = path;
     listening_ = listening.release();
     notifier_ = std::make_unique<QSocketNotifier>(listening_, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { AcceptCallers(); });

@@ -1,6 +1,8 @@
 // One running copy per user and display, through a local socket in the user's runtime folder.
 //
-// The running copy listens on "$XDG_RUNTIME_DIR/vemto-<uid>-<display>". A later start connects, says
+// The running copy listens on "$XDG_RUNTIME_DIR/vemto-<uid>-<display>" (without a runtime folder, in
+// a folder of the user's own: "/tmp/vemto-<uid>/", or "~/.cache/vemto/" if another user holds that
+// name), and removes the socket and its lock when it ends in order. A later start connects, says
 // "wake", waits briefly for the answer and ends; the running copy answers and runs its wake handler.
 // A socket left behind by a copy that crashed refuses the connection: it is removed and taken over,
 // so it never blocks a start. A lock beside it lets only one of two simultaneous starts decide at a
@@ -8,8 +10,11 @@
 // start its loading and a megabyte or two of memory for one local message.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QSocketNotifier;
@@ -33,6 +38,9 @@ private:
     void Drop(const Caller& caller);
 
     int listening_ = -1;
+    std::string path_;  // the socket this copy listens on
+    dev_t socketDevice_ = 0;
+    ino_t socketInode_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::vector<std::unique_ptr<Caller>> callers_;
     std::function<void()> onWake_;

@@ -40,6 +40,8 @@ public:
     bool TrayAdd(const TrayIcon& icon) override;
     bool TrayDelete(const TrayIcon& icon) override;
     bool ClaimSingleInstance(std::function<void()> onWake) override;  // win32_single_instance.cpp
+    // The desktop stays while the session does; its end arrives as a message and closes in order.
+    void WhenDisplayLost(std::function<void()>) override {}
 
     HINSTANCE Instance() const { return instance_; }
     HWND ApplicationWindow() const { return appWindow_; }
