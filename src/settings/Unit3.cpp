@@ -61,11 +61,17 @@ void FillControls(TForm3& dialog, const SettingsRecord& record) {
 }  // namespace
 
 void TForm3::ShowDialog() {
-    if (!Visible()) Show();
+    if (Visible()) return;
+    fillOnPaint_ = true;
+    Show();
 }
 
 void TForm3::FormPaint() {
-    // Every paint puts the values in force back, also over changes not yet applied.
+    // Only the paint of a showing puts the values in force into the controls: on a desktop any
+    // window, menu or tooltip passing over the dialog repaints it, and a fill then would undo the
+    // user's changes not yet applied and take the focus from the field being typed in.
+    if (!fillOnPaint_) return;
+    fillOnPaint_ = false;
     FillControls(*this, Settings);
     SetFocusTo(Button1);
 }

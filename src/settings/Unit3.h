@@ -1,5 +1,5 @@
 // The settings dialog "Настройка": a modeless, stay-on-top window whose controls are a working copy
-// of the settings record. Every paint of the dialog refills the controls from the record; "Применить"
+// of the settings record. Each showing fills the controls from the record; "Применить"
 // and "ОК" take the record back from the controls, apply it to the scale and slider windows at once and
 // save the file; "По умолчанию" puts the defaults into the controls only.
 //
@@ -53,7 +53,8 @@ public:
     ui::Button Button3;  // "Применить"
     ui::Button Button4;  // "По умолчанию"
 
-    // Makes the dialog visible; nothing changes if it is visible already. Not modal.
+    // Makes the dialog visible; nothing changes if it is visible already. Not modal. The paint of its
+    // showing fills the controls from the record in force.
     void ShowDialog();
 
     void FormPaint();
@@ -68,6 +69,10 @@ public:
     void Panel5Click();
 
 private:
+    // The next paint is the one of a showing: it fills the controls. A later repaint (another window
+    // or a tooltip passed over the dialog) leaves what the user has typed or ticked and not applied.
+    bool fillOnPaint_ = false;
+
     // Panel1 takes the colour of the clicked panel, its caption the text colour that reads on it.
     void ChooseColor(const ui::Panel& panel, ui::Color captionColor);
 };

@@ -135,6 +135,32 @@ TEST_F(DialogAboutE2e, SettingsDialogChangesTheWindowsAndTheFileAtOnce) {
     EXPECT_TRUE(x->Viewable(dialog));
 }
 
+// A window of another program passing over the dialog (put over it, then gone) repaints the dialog
+// and leaves a change not yet applied as it was: "Применить" then applies it.
+TEST_F(DialogAboutE2e, AChangeNotAppliedSurvivesAnotherWindowPassingOver) {
+    Start();
+    const XWindow dialog = OpenSettings();
+    ASSERT_NE(dialog, kNoWindow) << "Настройка... did not open the dialog";
+    const Geometry g = x->GeometryOf(dialog);
+    const Rect whole{0, 0, g.width, g.height};
+    ClickIn(dialog, kFullLengthBox);
+    // The pointer off the dialog, so that no control shows it hovering, before and after.
+    x->MoveMouse(g.x + g.width + 20, g.y + g.height + 20);
+    const Image ticked = Settled(dialog, whole);
+    constexpr Rgb kPassing{255, 0, 255};
+    {
+        const PatternWindow passing(*x, g.x, g.y, g.width, g.height, [&](int, int) { return kPassing; });
+        ASSERT_TRUE(WaitUntil([&] { return x->Screenshot().AtRoot(g.x + g.width / 2, g.y + 10) == kPassing; }))
+            << "the other window does not cover the dialog";
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Settled(dialog, whole) == ticked; }))
+        << "the dialog, painted again, no longer shows the change";
+    ClickIn(dialog, kApply);
+    const std::string expected = Settings{.fullLength = "1"}.Bytes();
+    EXPECT_TRUE(WaitUntil([&] { return vemto->ReadSettings() == expected; }))
+        << "file: " << vemto->ReadSettings().value_or("(none)");
+}
+
 TEST_F(DialogAboutE2e, AboutBoxFromTheTrayShowsItsPictureAndClosesOnEscAndOnAClick) {
     Start();
     const ui::Bitmap picture = ::vemto::AboutPicture();

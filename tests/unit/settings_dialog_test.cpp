@@ -1,4 +1,4 @@
-// The settings dialog as a user meets it: its design, the fill from the record on every paint, apply
+// The settings dialog as a user meets it: its design, the fill from the record when it is shown, apply
 // with its effects on both windows and the file, cancel, the defaults and the colour panels.
 #include <gtest/gtest.h>
 
@@ -282,18 +282,27 @@ TEST_F(SettingsDialog, SliderColourThatNamesNoColourLeavesThePanelAsItIs) {
     EXPECT_EQ(Form3->Panel1.GetColor(), ui::clWhite);
 }
 
-TEST_F(SettingsDialog, EveryPaintPutsTheRecordBackOnce) {
+// Changes not yet applied survive a repaint (another window passed over the dialog); the next
+// showing puts the record in force back.
+TEST_F(SettingsDialog, ARepaintKeepsChangesNotAppliedAndTheNextShowingPutsTheRecordBack) {
+    const Shown changed{false, false, false, "3", true, "40", true, ui::clBlack, ui::clWhite};
     Start(kChangedFile);
     Open();
-    const int paints = Backend().PaintCount(*Form3);
     ChangeEveryControl();
-    EXPECT_EQ(WhatTheDialogShows(), (Shown{false, false, false, "3", true, "40", true, ui::clBlack, ui::clWhite}));
+    EXPECT_EQ(WhatTheDialogShows(), changed);
 
     Backend().Expose(*Form3);  // another window uncovered it
+    EXPECT_EQ(WhatTheDialogShows(), changed);
+
+    Form3->Button2Click();  // "Отмена"
+    const int paints = Backend().PaintCount(*Form3);
+    Open();
     EXPECT_EQ(WhatTheDialogShows(), kChangedShown);
     ExpectRadioPairsExclusive();
     // Filling the controls does not paint the dialog again.
     EXPECT_EQ(Backend().PaintCount(*Form3), paints + 1);
+    Backend().Expose(*Form3);
+    EXPECT_EQ(WhatTheDialogShows(), kChangedShown);
 }
 
 TEST_F(SettingsDialog, ShowingItWhileVisibleChangesNothing) {
