@@ -1,0 +1,219 @@
+// What the backend asks of the window manager, and the stacking and focus facts it reads from the
+// server: the EWMH client messages, the ICCCM configure request, and queries of the window tree.
+#include "x11_state.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include "x_error_trap.h"
+
+namespace ui::qt {
+
+namespace {
+
+constexpr long kNetWmStateAdd = 1;
+constexpr long kSourceApplication = 1;
+// A pager's requests are carried out as asked, on the user's behalf.
+constexpr long kSourcePager = 2;
+
+// The states every window of the program keeps: no taskbar button, no pager entry.
+constexpr const char* kKeptStates[] = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+
+// The values of a 32-bit property of `window` of type `type`, up to `most` of them; none when the
+// window or the property is missing or of another type.
+std::vector<unsigned long> Property32(Display* display, Window window, Atom property, Atom type, long most) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, property, 0, most, False, type, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        actualType == type && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+}  // namespace
+
+bool X11Connection::ManagerRunning() const {
+    if (!Valid()) return false;
+    Display* display = state_->display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    // The root may still name the check window of a manager that has ended.
+    const ScopedXErrorTrap trap(display);
+    auto windowIn = [&](Window w) {
+        const std::vector<unsigned long> named = Property32(display, w, check, XA_WINDOW, 1);
+        return named.size() == 1 ? Window(named.front()) : Window(None);
+    };
+    // The check window names itself while the manager that made it runs.
+    const Window manager = windowIn(state_->root);
+    return manager != None && windowIn(manager) == manager;
+}
+
+void X11Connection::SetStatesBeforeMap(unsigned long window) {
+    Display* display = toolkit_ != nullptr ? toolkit_ : state_->display;
+    if (display == nullptr) return;
+    const Atom property = XInternAtom(display, "_NET_WM_STATE", False);
+    std::vector<Atom> states;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        states.assign(atoms, atoms + count);
+    }
+    if (data != nullptr) XFree(data);
+    for (const char* name : kKeptStates) {
+        const Atom state = XInternAtom(display, name, False);
+        if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
+    }
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
+    XFlush(display);
+}
+
+bool X11Connection::LiesBelow(unsigned long window, unsigned long other) const {
+    if (!Valid()) return false;
+    Display* display = state_->display;
+    // Either window may have been destroyed by now.
+    const ScopedXErrorTrap trap(display);
+    auto topLevel = [&](Window w) {
+        for (;;) {
+            Window root = None;
+            Window parent = None;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display, w, &root, &parent, &children, &count) == 0) return Window(None);
+            if (children != nullptr) XFree(children);
+            if (parent == None || parent == root) return w;
+            w = parent;
+        }
+    };
+    const Window a = topLevel(window);
+    const Window b = topLevel(other);
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (a == None || b == None || XQueryTree(display, state_->root, &root, &parent, &children, &count) == 0)
+        return false;
+    int positionA = -1;
+    int positionB = -1;
+    for (unsigned i = 0; i < count; ++i) {  // bottom to top
+        if (children[i] == a) positionA = int(i);
+        if (children[i] == b) positionB = int(i);
+    }
+    if (children != nullptr) XFree(children);
+    return positionA >= 0 && positionB >= 0 && positionA < positionB;
+}
+
+void X11Connection::RaiseWhileFocusIn(const std::vector<unsigned long>& windows,
+                                      const std::vector<unsigned long>& ours) {
+    if (!Valid()) return;
+    Display* display = state_->display;
+    // A window may be gone by now.
+    const ScopedXErrorTrap trap(display);
+    XGrabServer(display);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const bool focused = std::find(ours.begin(), ours.end(), focus) != ours.end();
+    if (focused)
+        for (const unsigned long window : windows) XRaiseWindow(display, static_cast<Window>(window));
+    XUngrabServer(display);
+    XFlush(display);
+}
+
+unsigned long X11Connection::FocusWindow() const {
+    if (!Valid()) return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(state_->display, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
+void X11Connection::SendToManager(unsigned long window, const char* message, const long (&data)[5]) {
+    if (!Valid()) return;
+    Display* display = state_->display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, message, False);
+    event.xclient.format = 32;
+    for (int i = 0; i < 5; ++i) event.xclient.data.l[i] = data[i];
+    XSendEvent(display, state_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+void X11Connection::KeepStates(unsigned long window) {
+    if (!Valid()) return;
+    const long first = static_cast<long>(XInternAtom(state_->display, kKeptStates[0], False));
+    const long second = static_cast<long>(XInternAtom(state_->display, kKeptStates[1], False));
+    SendToManager(window, "_NET_WM_STATE", {kNetWmStateAdd, first, second, kSourceApplication, 0});
+}
+
+void X11Connection::RestackAbove(unsigned long window, unsigned long sibling) {
+    SendToManager(window, "_NET_RESTACK_WINDOW", {kSourcePager, static_cast<long>(sibling), Above, 0, 0});
+}
+
+void X11Connection::ActivateAgain(unsigned long window) {
+    SendToManager(window, "_NET_ACTIVE_WINDOW", {kSourcePager, CurrentTime, 0, 0, 0});
+}
+
+void X11Connection::MoveTo(unsigned long window, int x, int y) {
+    if (!Valid()) return;
+    Display* display = state_->display;
+    const ScopedXErrorTrap trap(display);
+    XMoveWindow(display, static_cast<Window>(window), x, y);
+    XFlush(display);
+}
+
+bool X11Connection::OriginOf(unsigned long window, int& x, int& y) const {
+    if (!Valid()) return false;
+    Display* display = state_->display;
+    const ScopedXErrorTrap trap(display);
+    Window child = None;
+    const bool answered =
+        XTranslateCoordinates(display, static_cast<Window>(window), state_->root, 0, 0, &x, &y, &child) != 0;
+    return answered && !trap.Failed();
+}
+
+void X11Connection::ConfigureAbove(unsigned long window, unsigned long sibling) {
+    if (!Valid()) return;
+    Display* display = state_->display;
+    XWindowChanges changes{};
+    changes.sibling = static_cast<Window>(sibling);
+    changes.stack_mode = Above;
+    // The two windows lie in the manager's frames, so they are no siblings: the request goes to the
+    // manager as a synthetic ConfigureRequest, which is what this call sends when the server refuses.
+    const ScopedXErrorTrap trap(display);
+    XReconfigureWMWindow(display, static_cast<Window>(window), DefaultScreen(display), CWSibling | CWStackMode,
+                         &changes);
+    XFlush(display);
+}
+
+bool X11Connection::ManagerSupports(const char* hint) const {
+    if (!Valid()) return false;
+    Display* display = state_->display;
+    const Atom wanted = XInternAtom(display, hint, False);
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    // Managers list a few hundred hints at the most.
+    constexpr long kMaximumHints = 1024;
+    const ScopedXErrorTrap trap(display);
+    const std::vector<unsigned long> hints = Property32(display, state_->root, supported, XA_ATOM, kMaximumHints);
+    return std::find(hints.begin(), hints.end(), wanted) != hints.end();
+}
+
+}  // namespace ui::qt
