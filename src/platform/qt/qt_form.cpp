@@ -14,6 +14,7 @@
 
 #include "platform/application.h"
 #include "platform/tick_pacer.h"
+#include "platform/window_policy_timing.h"
 #include "qt_backend_impl.h"
 #include "qt_internal.h"
 
@@ -60,26 +61,6 @@ private:
 };
 
 namespace {
-
-// How long after a window is mapped a manager's placing of it is still taken for the placing at map.
-constexpr int kPlacementGraceMs = 500;
-
-MouseButton ToButton(Qt::MouseButton button) {
-    if (button == Qt::RightButton) return MouseButton::mbRight;
-    if (button == Qt::MiddleButton) return MouseButton::mbMiddle;
-    return MouseButton::mbLeft;
-}
-
-ShiftState ToShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton) {
-    ShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-    if (modifiers & Qt::AltModifier) shift |= ssAlt;
-    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-    if (buttons & Qt::LeftButton) shift |= ssLeft;
-    if (buttons & Qt::RightButton) shift |= ssRight;
-    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
-    return shift;
-}
 
 // The key codes the program knows; 0 for keys it ignores anyway.
 Word ToVirtualKey(const QKeyEvent& event) {
@@ -277,7 +258,7 @@ void QtFormPeer::RestackRequested() {
 
 void QtFormPeer::WindowMapped() {
     placement_.Mapped();
-    QTimer::singleShot(kPlacementGraceMs, widget_.get(), [this] {
+    QTimer::singleShot(timing::kPlacementGrace, widget_.get(), [this] {
         placement_.Placed();
         CheckPlaceAfterMap();
     });
