@@ -10,6 +10,7 @@
 #include "platform/activation_policy.h"
 #include "platform/backend.h"
 #include "platform/posix/posix_file_system.h"
+#include "qt_form_host.h"
 #include "qt_policy_server.h"
 #include "qt_single_instance.h"
 #include "x11_support.h"
@@ -26,7 +27,7 @@ class QtFormPeer;
 class EndRequestWatcher;
 class X11EventListener;
 
-class QtBackend final : public Backend {
+class QtBackend final : public Backend, public FormHost {
 public:
     QtBackend(int& argc, char** argv);
     ~QtBackend() override;
@@ -56,15 +57,15 @@ public:
     bool TrayDelete(const TrayIcon& icon) override;
     bool ClaimSingleInstance(std::function<void()> onWake) override;
 
-    X11Connection& X11() { return x11_; }
-    void RegisterForm(QtFormPeer& peer) { forms_.push_back(&peer); }
-    void UnregisterForm(QtFormPeer& peer);
+    X11Connection& X11() override { return x11_; }
+    void RegisterForm(QtFormPeer& peer) override { forms_.push_back(&peer); }
+    void UnregisterForm(QtFormPeer& peer) override;
     // Keeps the program's stay-on-top windows above its ordinary ones, with or without a window
     // manager to do it (the focused one on top). Runs whenever the program shows or activates a
     // window, becomes active, or has an ordinary window clicked (which a manager raises); while
     // another program is active nothing lifts them over its windows.
-    void RestackStayOnTop();
-    QtFormPeer* PeerOf(const Form& form) const;
+    void RestackStayOnTop() override;
+    QtFormPeer* PeerOf(const Form& form) const override;
     // The peer whose native window this is; nullptr for any other window.
     QtFormPeer* PeerOfWindow(unsigned long window) const;
     // A peer as the window rules name it, and back (nullptr once the peer has gone).
@@ -76,18 +77,18 @@ public:
     // made first if need be. Managers keep a transient above its parent and raise the two together, which
     // is the stay-on-top rule while the program is active; while another program is, its windows go
     // over both. nullptr for the main form itself and for ordinary forms.
-    QWindow* StackingParentFor(const Form& form);
-    bool ManagerRunning() const { return x11_.ManagerRunning(); }
+    QWindow* StackingParentFor(const Form& form) override;
+    bool ManagerRunning() const override { return x11_.ManagerRunning(); }
 
     // Activation: the window asked for last wins, as soon as it is mapped. (Qt activates a window
     // that is not mapped yet when its map arrives, so windows shown together would be activated in
     // the order they map, not in the order asked.)
-    void RequestActivation(QtFormPeer& peer);
-    void WindowExposed(QtFormPeer& peer);
-    void CancelActivation(QtFormPeer& peer);
+    void RequestActivation(QtFormPeer& peer) override;
+    void WindowExposed(QtFormPeer& peer) override;
+    void CancelActivation(QtFormPeer& peer) override;
     // The user pressed a button on one of the program's windows: the window the user chose wins
     // over one the program asked to activate.
-    void UserClicked() { activation_.UserClicked(); }
+    void UserClicked() override { activation_.UserClicked(); }
     // The X input focus arrived at `window`, or left one of the program's windows.
     void FocusArrived(unsigned long window);
     void FocusLeft() { activation_.FocusLeft(); }
