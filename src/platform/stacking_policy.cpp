@@ -30,7 +30,10 @@ StackingPolicy::Plan StackingPolicy::Restack(const std::vector<Shown>& shown, Se
     }
 
     // Under a manager: a request only where one is needed, a stay-on-top window lying under the
-    // program's ordinary window (which the manager raised when it was activated or clicked).
+    // program's ordinary window (which the manager raised when it was activated or clicked). Some
+    // managers move the focus to a window they raise on request when no window has it for a moment,
+    // as while a shown window is being focused; that the stay-on-top windows are transients of the
+    // main window makes the others grant the request.
     for (const Shown& s : shown)
         if (!s.stayOnTop) plan.ordinary = s.window;
     if (plan.ordinary == kNoWindow) return {};
