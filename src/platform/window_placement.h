@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "geometry.h"
+#include "window_policy_timing.h"
 
 namespace ui {
 
@@ -43,9 +44,8 @@ public:
     // The last place asked for or taken.
     Point Wanted() const { return wanted_; }
 
-    // A move not reported back within this time never will be (a manager that answered a move and
-    // a resize together with one report of its own): it is forgotten.
-    static constexpr std::chrono::milliseconds kAnswerTime{1000};
+    // A move not reported back within this time never will be: it is forgotten.
+    static constexpr std::chrono::milliseconds kAnswerTime = timing::kAnswerTime;
 
 private:
     struct Pending {

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "display_loss.h"
+#include "platform/activation_policy.h"
 #include "platform/backend.h"
 #include "platform/posix/posix_file_system.h"
+#include "qt_form_host.h"
+#include "qt_policy_server.h"
 #include "qt_single_instance.h"
-#include "x11_focus_watch.h"
 #include "x11_support.h"
 
 class QApplication;
@@ -24,14 +26,9 @@ namespace ui::qt {
 
 class QtFormPeer;
 class EndRequestWatcher;
+class X11EventListener;
 
-// Timers asked for 1 ms are serviced every 15 ms at the fastest. The display shows at most about
-// 60 frames a second, so a magnifier refreshed faster than that shows nothing more, while two
-// windows ticking every millisecond would keep a good part of a core busy all day. 15 ms keeps
-// both views above 60 refreshes a second with some margin for the timer's own slack.
-inline constexpr int kMinimumTimerPeriodMs = 15;
-
-class QtBackend final : public Backend {
+class QtBackend final : public Backend, public FormHost {
 public:
     QtBackend(int& argc, char** argv);
     ~QtBackend() override;
@@ -62,34 +59,41 @@ public:
     bool ClaimSingleInstance(std::function<void()> onWake) override;
     void WhenDisplayLost(std::function<void()> last) override { displayLoss_.Arm(std::move(last)); }
 
-    X11Connection& X11() { return x11_; }
-    void RegisterForm(QtFormPeer& peer) { forms_.push_back(&peer); }
-    void UnregisterForm(QtFormPeer& peer);
+    X11Connection& X11() override { return x11_; }
+    void RegisterForm(QtFormPeer& peer) override { forms_.push_back(&peer); }
+    void UnregisterForm(QtFormPeer& peer) override;
     // Keeps the program's stay-on-top windows above its ordinary ones, with or without a window
     // manager to do it (the focused one on top). Runs whenever the program shows or activates a
     // window, becomes active, or has an ordinary window clicked (which a manager raises); while
     // another program is active nothing lifts them over its windows.
-    void RestackStayOnTop();
-    QtFormPeer* PeerOf(const Form& form) const;
+    void RestackStayOnTop() override;
+    QtFormPeer* PeerOf(const Form& form) const override;
     // The peer whose native window this is; nullptr for any other window.
     QtFormPeer* PeerOfWindow(unsigned long window) const;
+    // A peer as the window rules name it, and back (nullptr once the peer has gone).
+    static WindowId IdOf(const QtFormPeer& peer) { return reinterpret_cast<WindowId>(&peer); }
+    QtFormPeer* PeerOfId(WindowId id) const;
+    static unsigned long NativeOf(QtFormPeer& peer);
 
     // The window a stay-on-top form's window is a transient of (WM_TRANSIENT_FOR): the main form's,
     // made first if need be. Managers keep a transient above its parent and raise the two together, which
     // is the stay-on-top rule while the program is active; while another program is, its windows go
     // over both. nullptr for the main form itself and for ordinary forms.
-    QWindow* StackingParentFor(const Form& form);
-    bool ManagerRunning() const { return x11_.ManagerRunning(); }
+    QWindow* StackingParentFor(const Form& form) override;
+    bool ManagerRunning() const override { return x11_.ManagerRunning(); }
 
     // Activation: the window asked for last wins, as soon as it is mapped. (Qt activates a window
     // that is not mapped yet when its map arrives, so windows shown together would be activated in
     // the order they map, not in the order asked.)
-    void RequestActivation(QtFormPeer& peer);
-    void WindowExposed(QtFormPeer& peer);
-    void CancelActivation(QtFormPeer& peer);
+    void RequestActivation(QtFormPeer& peer) override;
+    void WindowExposed(QtFormPeer& peer) override;
+    void CancelActivation(QtFormPeer& peer) override;
     // The user pressed a button on one of the program's windows: the window the user chose wins
     // over one the program asked to activate.
-    void UserClicked();
+    void UserClicked() override { activation_.UserClicked(); }
+    // The X input focus arrived at `window`, or left one of the program's windows.
+    void FocusArrived(unsigned long window);
+    void FocusLeft() { activation_.FocusLeft(); }
 
 private:
     void DeliverTrayClick(MouseButton released);
@@ -97,18 +101,11 @@ private:
     // Reads the monitors and the desktop around them from Qt, which follows the X server's monitors.
     void ReadScreens();
     void ScreensChanged();
-    void PerformActivation(QtFormPeer& peer);
-    void FocusArrived(unsigned long window);
-    void FocusLeft();
-    // Once an activation has settled: asks for it again if the focus is on another of the program's
-    // windows.
-    void ConfirmActivation();
-    // Asks once more for the window activated last (counted against the few repeats allowed).
-    void ActivateAgain();
+    // Carry out what the activation rules ask.
+    void Carry(const ActivationPolicy::Activation& activation);
+    void Carry(const ActivationPolicy::Repeat& repeat);
     // The program's windows that exist on the server.
     std::vector<unsigned long> OurWindows() const;
-    // Whether the X input focus is in one of the program's windows now (asked of the server).
-    bool HoldsFocus() const;
 
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<EndRequestWatcher> endRequests_;
@@ -121,16 +118,10 @@ private:
     std::unique_ptr<QObject> trayFilter_;
     std::unique_ptr<QObject> inputWaker_;
     std::unique_ptr<QSocketNotifier> x11Notifier_;
-    std::unique_ptr<class WindowMoveWatch> moveWatch_;
+    std::unique_ptr<X11EventListener> listener_;
     TrayIcon trayIcon_;
-    QtFormPeer* pendingActivation_ = nullptr;
-    bool activationQueued_ = false;
-    // The window last activated, while the activation may still be undone: a manager that focuses
-    // windows as they map can hand the focus to one mapped together with it, after the request.
-    QtFormPeer* activated_ = nullptr;
-    std::chrono::steady_clock::time_point activatedAt_;
-    int reactivations_ = 0;
-    std::unique_ptr<X11FocusWatch> focusWatch_;
+    PolicyServer server_{*this};
+    ActivationPolicy activation_{server_};
     std::function<void()> menuAfterFocus_;  // opens a popup menu that waits for the focus
     bool quitRequested_ = false;
     std::unique_ptr<SingleInstance> singleInstance_;

@@ -27,12 +27,6 @@ namespace ui::qt {
 
 namespace {
 
-MouseButton ToButton(Qt::MouseButton button) {
-    if (button == Qt::RightButton) return MouseButton::mbRight;
-    if (button == Qt::MiddleButton) return MouseButton::mbMiddle;
-    return MouseButton::mbLeft;
-}
-
 // The stand-in faces are wider than the ones the designed sizes were made for: a text that would
 // overflow its control's designed width is drawn narrower instead of being cut off.
 QFont FitToWidth(QFont font, const QString& text, int width) {

@@ -14,8 +14,9 @@
 
 #include "platform/application.h"
 #include "platform/tick_pacer.h"
-#include "qt_backend_impl.h"
+#include "platform/window_policy_timing.h"
 #include "qt_internal.h"
+#include "x11_support.h"
 
 namespace ui::qt {
 
@@ -61,26 +62,6 @@ private:
 
 namespace {
 
-// How long after a window is mapped a manager's placing of it is still taken for the placing at map.
-constexpr int kPlacementGraceMs = 500;
-
-MouseButton ToButton(Qt::MouseButton button) {
-    if (button == Qt::RightButton) return MouseButton::mbRight;
-    if (button == Qt::MiddleButton) return MouseButton::mbMiddle;
-    return MouseButton::mbLeft;
-}
-
-ShiftState ToShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton) {
-    ShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-    if (modifiers & Qt::AltModifier) shift |= ssAlt;
-    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-    if (buttons & Qt::LeftButton) shift |= ssLeft;
-    if (buttons & Qt::RightButton) shift |= ssRight;
-    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
-    return shift;
-}
-
 // The key codes the program knows; 0 for keys it ignores anyway.
 Word ToVirtualKey(const QKeyEvent& event) {
     const bool keypad = (event.modifiers() & Qt::KeypadModifier) != 0;
@@ -105,7 +86,7 @@ Word ToVirtualKey(const QKeyEvent& event) {
 
 }  // namespace
 
-FormWidget::FormWidget(Form& form) : QWidget(nullptr), form_(form) {
+FormWidget::FormWidget(Form& form, FormHost& host) : QWidget(nullptr), form_(form), host_(host) {
     setObjectName(QString::fromStdString(form.Name()));
     setMouseTracking(true);
     // The window takes the keys when clicked, but is never a stop of the Tab order: in the dialog a
@@ -125,12 +106,12 @@ void FormWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     form_.DispatchMousePress(ToButton(event->button()), ToShift(event->modifiers(), event->buttons()), p.x(), p.y(),
                              false);
-    TheBackend().UserClicked();
+    host_.UserClicked();
     // A manager raises a window that is clicked: an ordinary one may now cover a stay-on-top one.
     // (Only the left button: the right one opens a menu, which a raise must not cover.)
     if (form_.GetFormStyle() != FormStyle::fsStayOnTop && event->button() == Qt::LeftButton) {
         QMetaObject::invokeMethod(
-            this, [] { TheBackend().RestackStayOnTop(); }, Qt::QueuedConnection);
+            this, [this] { host_.RestackStayOnTop(); }, Qt::QueuedConnection);
     }
 }
 
@@ -181,7 +162,7 @@ void FormWidget::moveEvent(QMoveEvent* event) {
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-        if (QtFormPeer* peer = TheBackend().PeerOf(form_)) peer->OnExposed();
+        if (QtFormPeer* peer = host_.PeerOf(form_)) peer->OnExposed();
     }
     if (event->type() == QEvent::Expose) {
         Form* form = &form_;
@@ -196,14 +177,15 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-QtFormPeer::QtFormPeer(Form& form) : form_(form), widget_(std::make_unique<FormWidget>(form)) {
+QtFormPeer::QtFormPeer(Form& form, FormHost& host)
+    : form_(form), host_(host), widget_(std::make_unique<FormWidget>(form, host)) {
     widget_->setAttribute(Qt::WA_DeleteOnClose, false);
     widget_->setAutoFillBackground(false);
-    TheBackend().RegisterForm(*this);
+    host_.RegisterForm(*this);
 }
 
 QtFormPeer::~QtFormPeer() {
-    TheBackend().UnregisterForm(*this);
+    host_.UnregisterForm(*this);
     for (auto& [position, view] : views_) delete view;
     views_.clear();
 }
@@ -237,7 +219,7 @@ void QtFormPeer::EnsureNative() {
     ApplyShape();
     CreateChildWidgets(form_);
     const auto window = static_cast<unsigned long>(widget_->winId());
-    TheBackend().X11().SetFormName(window, form_.Name());
+    host_.X11().SetFormName(window, form_.Name());
     if (QWindow* handle = widget_->windowHandle()) handle->installEventFilter(widget_.get());
 }
 
@@ -277,7 +259,7 @@ void QtFormPeer::RestackRequested() {
 
 void QtFormPeer::WindowMapped() {
     placement_.Mapped();
-    QTimer::singleShot(kPlacementGraceMs, widget_.get(), [this] {
+    QTimer::singleShot(timing::kPlacementGrace, widget_.get(), [this] {
         placement_.Placed();
         CheckPlaceAfterMap();
     });
@@ -286,16 +268,16 @@ void QtFormPeer::WindowMapped() {
 void QtFormPeer::AskAgainForWantedPlace() {
     const Point wanted = placement_.Wanted();
     placement_.Requested(wanted, std::chrono::steady_clock::now());
-    TheBackend().X11().MoveTo(static_cast<unsigned long>(widget_->winId()), wanted.x, wanted.y);
+    host_.X11().MoveTo(static_cast<unsigned long>(widget_->winId()), wanted.x, wanted.y);
 }
 
 void QtFormPeer::CheckPlaceAfterMap() {
     // A manager taking a window on may drop a move the program asked for meanwhile and say nothing
     // (fluxbox, now and then): the window would stay where it was mapped while the program takes it
     // for standing where it asked. Once the manager's placing is over, the server is asked.
-    if (!PlacedByProgram() || !widget_->isVisible() || !TheBackend().ManagerRunning()) return;
+    if (!PlacedByProgram() || !widget_->isVisible() || !host_.ManagerRunning()) return;
     Point real{};
-    if (!TheBackend().X11().OriginOf(static_cast<unsigned long>(widget_->winId()), real.x, real.y)) return;
+    if (!host_.X11().OriginOf(static_cast<unsigned long>(widget_->winId()), real.x, real.y)) return;
     if (real != placement_.Wanted()) AskAgainForWantedPlace();
 }
 
@@ -319,14 +301,14 @@ void QtFormPeer::Changed(Change what) {
             if (form_.Visible()) {
                 EnsureNative();
                 // A manager may place the window as it maps it; the program's place is asked back.
-                if (TheBackend().X11().ManagerRunning()) {
+                if (host_.ManagerRunning()) {
                     placement_.Mapping(form_.ClientOrigin(), std::chrono::steady_clock::now());
                 }
                 ShowNative();
-                TheBackend().RestackStayOnTop();
+                host_.RestackStayOnTop();
             } else {
                 widget_->hide();
-                TheBackend().CancelActivation(*this);
+                host_.CancelActivation(*this);
             }
             break;
         case Change::Caption: widget_->setWindowTitle(QString::fromStdString(form_.Caption())); break;
@@ -389,9 +371,8 @@ void QtFormPeer::ShowNative() {
     EnsureNative();
     if (!widget_->isVisible()) {
         // Both are read by a manager when the window maps.
-        if (QWindow* parent = TheBackend().StackingParentFor(form_))
-            widget_->windowHandle()->setTransientParent(parent);
-        TheBackend().X11().SetStatesBeforeMap(static_cast<unsigned long>(widget_->winId()));
+        if (QWindow* parent = host_.StackingParentFor(form_)) widget_->windowHandle()->setTransientParent(parent);
+        host_.X11().SetStatesBeforeMap(static_cast<unsigned long>(widget_->winId()));
         justMapped_ = true;
     }
     widget_->show();
@@ -401,9 +382,9 @@ void QtFormPeer::OnExposed() {
     if (justMapped_) {
         justMapped_ = false;
         mappedAt_ = std::chrono::steady_clock::now();
-        if (TheBackend().ManagerRunning()) TheBackend().X11().KeepStates(static_cast<unsigned long>(widget_->winId()));
+        if (host_.ManagerRunning()) host_.X11().KeepStates(static_cast<unsigned long>(widget_->winId()));
     }
-    TheBackend().WindowExposed(*this);
+    host_.WindowExposed(*this);
 }
 
 bool QtFormPeer::IsExposed() const {
@@ -414,7 +395,7 @@ bool QtFormPeer::IsExposed() const {
 void QtFormPeer::Activate() {
     if (!form_.Visible()) return;
     ShowNative();
-    TheBackend().RequestActivation(*this);
+    host_.RequestActivation(*this);
 }
 
 bool QtFormPeer::HasKeyboardFocus() const {
@@ -423,7 +404,7 @@ bool QtFormPeer::HasKeyboardFocus() const {
     // The server is asked: the toolkit hears that the focus went to another program's window only
     // a while later (it first waits for a focus-in of its own to follow), and until then a click on
     // the tray icon would find this window still focused.
-    const X11Connection& x11 = TheBackend().X11();
+    const X11Connection& x11 = host_.X11();
     if (x11.Valid()) return x11.FocusWindow() == static_cast<unsigned long>(widget_->winId());
     return widget_->windowHandle() != nullptr && QGuiApplication::focusWindow() == widget_->windowHandle();
 }

@@ -11,6 +11,7 @@
 #include "platform/form.h"
 #include "platform/peers.h"
 #include "platform/window_placement.h"
+#include "qt_form_host.h"
 
 namespace ui::qt {
 
@@ -19,7 +20,7 @@ class ViewWidget;
 class FormWidget final : public QWidget {
     Q_OBJECT
 public:
-    explicit FormWidget(Form& form);
+    FormWidget(Form& form, FormHost& host);
     Form& LayerForm() { return form_; }
 
 protected:
@@ -36,11 +37,12 @@ protected:
 
 private:
     Form& form_;
+    FormHost& host_;
 };
 
 class QtFormPeer final : public FormPeer {
 public:
-    explicit QtFormPeer(Form& form);
+    QtFormPeer(Form& form, FormHost& host);
     ~QtFormPeer() override;
 
     void Changed(Change what) override;
@@ -81,6 +83,7 @@ private:
     void ApplyFlags();
 
     Form& form_;
+    FormHost& host_;
     std::unique_ptr<FormWidget> widget_;
     std::map<std::pair<int32_t, int32_t>, ViewWidget*> views_;
     bool native_ = false;
