@@ -78,6 +78,10 @@ bool WaitUntil(const std::function<bool()>& condition, Duration timeout) {
 
 void HoldStill(Duration d) { std::this_thread::sleep_for(d); }
 
+bool HoldsStill(const std::function<bool()>& condition, Duration d) {
+    return !WaitUntil([&] { return !condition(); }, d);
+}
+
 void PrintTo(const Rgb& c, std::ostream* os) {
     std::ios_base::fmtflags f = os->flags();
     *os << '#' << std::hex << std::setfill('0') << std::setw(2) << int(c.r) << std::setw(2) << int(c.g) << std::setw(2)

@@ -87,6 +87,9 @@ bool WaitUntil(const std::function<bool()>& condition, Duration timeout = kDefau
 // wait by the clock a test may hold, for a scenario that needs the screen left alone for a while (a
 // kept picture outliving its time, say); never to let something happen: wait for its state instead.
 void HoldStill(Duration d);
+// A scenario's stillness that is also a check: nothing is done for `d` while `condition` is polled;
+// true if it held at every look (a change that must not come did not come).
+bool HoldsStill(const std::function<bool()>& condition, Duration d);
 
 // Polls `read` until it has given the same value, read after read, for `quiet` on the clock, or
 // `timeout` passes: a stillness seen over a real stretch of time, not two reads that happened to come

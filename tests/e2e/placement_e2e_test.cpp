@@ -151,6 +151,10 @@ TEST_P(PanelPlacementE2e, WithAPanelAtTheTopTheWindowsStartWhereTheProgramPutsTh
 INSTANTIATE_TEST_SUITE_P(Managers, PanelPlacementE2e, ::testing::Values(WindowManager::kOpenbox, WindowManager::kIcewm),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
+// How long the About box is left alone after it opens, while it must stay: longer than the manager
+// takes to map it, give it the focus and restack the program's windows.
+constexpr auto kAboutLeftAloneFor = 1500ms;
+
 // The About box opened from the scale's menu stays open while the manager maps it and gives it focus
 // (xfwm4 focuses a window raised on request: the slider is put back on top without a raise there).
 TEST_P(AboutUnderManagerE2e, AboutBoxFromTheScalesMenuStaysOpen) {
@@ -166,7 +170,7 @@ TEST_P(AboutUnderManagerE2e, AboutBoxFromTheScalesMenuStaysOpen) {
     const XWindow box = x->WaitForMappedForm("AboutBox");
     ASSERT_NE(box, kNoWindow);
     ASSERT_TRUE(WaitUntil([&] { return x->Viewable(box); }));
-    EXPECT_FALSE(WaitUntil([&] { return !x->Viewable(box); }, 1500ms)) << "the About box closed by itself";
+    EXPECT_TRUE(HoldsStill([&] { return x->Viewable(box); }, kAboutLeftAloneFor)) << "the About box closed by itself";
     // A click on the scale, one of the program's own windows, still closes it.
     x->Click(scale.x + 300, scale.y + 20);
     EXPECT_TRUE(WaitUntil([&] { return !x->Viewable(box); })) << "the About box stayed open";
