@@ -27,7 +27,9 @@
 // the one tray host under every manager (icewm's taskbar and fluxbox's toolbar would each claim the
 // tray selection); a taskbar's buttons follow _NET_WM_STATE, which NetWmState reads.
 //
-// Every wait is bounded and polls a condition; nothing sleeps for a fixed time to "let things settle".
+// Every wait is bounded and polls a condition; nothing sleeps for a fixed time to "let things settle":
+// a settled state is one seen unchanged over a quiet period (WaitUntilSteady), and a scenario that
+// needs the screen left alone for a while says so by name (HoldStill, HoldsStill).
 // Every action is followed by XSync, so when it returns the server has seen it (the program may not
 // have handled it yet: wait for its effect with WaitUntil).
 #pragma once
