@@ -76,6 +76,12 @@ bool WaitUntil(const std::function<bool()>& condition, Duration timeout) {
     }
 }
 
+void HoldStill(Duration d) { std::this_thread::sleep_for(d); }
+
+bool HoldsStill(const std::function<bool()>& condition, Duration d) {
+    return !WaitUntil([&] { return !condition(); }, d);
+}
+
 void PrintTo(const Rgb& c, std::ostream* os) {
     std::ios_base::fmtflags f = os->flags();
     *os << '#' << std::hex << std::setfill('0') << std::setw(2) << int(c.r) << std::setw(2) << int(c.g) << std::setw(2)
@@ -700,6 +706,7 @@ void XServer::MoveMouse(int rootX, int rootY) {
 
 void XServer::Press(unsigned button) {
     const auto [px, py] = PointerPosition();
+    // The one pause here that no state can replace: the toolkit counts the time between presses.
     if (lastPress_.button == button && std::abs(px - lastPress_.x) <= 10 && std::abs(py - lastPress_.y) <= 10)
         std::this_thread::sleep_until(lastPress_.when + kDoubleClickGuard);
     PressNow(button);
@@ -1292,15 +1299,10 @@ void E2eTest::TearDown() {
     x.reset();
 }
 
-Image XServer::SettledScreenshot(const Rect& rootRect) {
-    Image last = Screenshot(rootRect);
-    WaitUntil([&] {
-        Image now = Screenshot(rootRect);
-        const bool same = now == last;
-        last = std::move(now);
-        return same;
-    });
-    return last;
+Image XServer::SettledScreenshot(const Rect& rootRect, Duration stillFor) {
+    if (auto settled = WaitUntilSteady([&] { return Screenshot(rootRect); }, stillFor)) return std::move(*settled);
+    ADD_FAILURE() << "the screen kept changing at " << ::testing::PrintToString(rootRect);
+    return Screenshot(rootRect);
 }
 
 }  // namespace e2e

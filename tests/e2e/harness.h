@@ -27,7 +27,9 @@
 // the one tray host under every manager (icewm's taskbar and fluxbox's toolbar would each claim the
 // tray selection); a taskbar's buttons follow _NET_WM_STATE, which NetWmState reads.
 //
-// Every wait is bounded and polls a condition; nothing sleeps for a fixed time to "let things settle".
+// Every wait is bounded and polls a condition; nothing sleeps for a fixed time to "let things settle":
+// a settled state is one seen unchanged over a quiet period (WaitUntilSteady), and a scenario that
+// needs the screen left alone for a while says so by name (HoldStill, HoldsStill).
 // Every action is followed by XSync, so when it returns the server has seen it (the program may not
 // have handled it yet: wait for its effect with WaitUntil).
 #pragma once
@@ -42,6 +44,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -66,8 +69,14 @@ using Duration = std::chrono::milliseconds;
 inline constexpr Duration kDefaultTimeout = 5000ms;
 // Starting an X server or the tray host can take longer when many tests start at once.
 inline constexpr Duration kStartTimeout = 10000ms;
-// Longer than any toolkit's double-click interval (Qt's default is 400 ms).
+// The user's own pace between two clicks on one spot that are not a double click: a toolkit tells a
+// double click by the time between the presses, so no state on the screen can stand in for it. Longer
+// than any toolkit's double-click interval (Qt's default is 400 ms). See XServer::Press.
 inline constexpr Duration kDoubleClickGuard = 600ms;
+// How long a picture on the screen must stay the same before it counts as settled: longer than a
+// window's paints after it maps follow one another, also on a machine busy with other work, where the
+// program may pause for a while between painting a window and filling its controls.
+inline constexpr Duration kScreenStillFor = 200ms;
 
 // The program's virtual frame: its Left/Top are the client area's position minus this.
 inline constexpr int kClientOffsetX = 4;
@@ -75,6 +84,38 @@ inline constexpr int kClientOffsetY = 23;
 
 // Polls `condition` every few milliseconds until it holds or `timeout` passes; returns its last value.
 bool WaitUntil(const std::function<bool()>& condition, Duration timeout = kDefaultTimeout);
+
+// A scenario's stillness: nothing is done for `d`, as when a user just looks at the screen. The one
+// wait by the clock a test may hold, for a scenario that needs the screen left alone for a while (a
+// kept picture outliving its time, say); never to let something happen: wait for its state instead.
+void HoldStill(Duration d);
+// A scenario's stillness that is also a check: nothing is done for `d` while `condition` is polled;
+// true if it held at every look (a change that must not come did not come).
+bool HoldsStill(const std::function<bool()>& condition, Duration d);
+
+// Polls `read` until it has given the same value, read after read, for `quiet` on the clock, or
+// `timeout` passes: a stillness seen over a real stretch of time, not two reads that happened to come
+// back to back between two changes. Returns the value it held, or nullopt if it never held that long.
+template <class Read>
+auto WaitUntilSteady(Read&& read, Duration quiet, Duration timeout = kDefaultTimeout)
+    -> std::optional<std::decay_t<decltype(read())>> {
+    std::optional<std::decay_t<decltype(read())>> last;
+    auto since = std::chrono::steady_clock::now();
+    const bool held = WaitUntil(
+        [&] {
+            auto now = read();
+            const auto t = std::chrono::steady_clock::now();
+            if (!last || !(now == *last)) {
+                last = std::move(now);
+                since = t;
+                return false;
+            }
+            return t - since >= quiet;
+        },
+        timeout);
+    if (!held) return std::nullopt;
+    return last;
+}
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -229,9 +270,10 @@ public:
     Image Screenshot(const Rect& rootRect);
     // What the screen shows over a window's rectangle (other windows on top included).
     Image ScreenshotOf(XWindow w) { return Screenshot(GeometryOf(w)); }
-    // A rectangle of the screen once it has stopped changing: two looks in a row agree (a window that
-    // paints, or fills itself, just after it maps).
-    Image SettledScreenshot(const Rect& rootRect);
+    // A rectangle of the screen once it has stopped changing: every look agrees for `stillFor` (a
+    // window that paints, or fills itself, just after it maps). A rectangle that never holds still
+    // fails the test, and its last look is returned.
+    Image SettledScreenshot(const Rect& rootRect, Duration stillFor = kScreenStillFor);
     std::pair<int, int> PointerPosition();
 
     // --- Window-manager state ---------------------------------------------------------------------
@@ -267,7 +309,8 @@ public:
     void MoveMouse(int rootX, int rootY);
     // A press never turns into the second half of a double click by accident: if the last press of
     // the same button was near the same spot less than kDoubleClickGuard ago, Press first waits that
-    // out. (Qt's interval is 400 ms, its distance 5 px.) Only DoubleClick makes double clicks.
+    // out, at a user's pace. (Qt's interval is 400 ms, its distance 5 px.) Only DoubleClick makes
+    // double clicks.
     void Press(unsigned button = 1);
     void Release(unsigned button = 1);
     void Click(int rootX, int rootY, unsigned button = 1);

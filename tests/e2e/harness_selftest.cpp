@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 
 namespace e2e {
@@ -77,6 +79,41 @@ KeySym ServerKeysym(Display* dpy, unsigned keycode, int level) {
 }
 
 using HarnessTest = E2eTest;
+
+// A stillness is seen over a real stretch of time: a reading that changes in steps, each step read
+// many times over, counts only once it has stopped changing for the whole quiet period; a reading
+// that never stops changing is no stillness at all.
+TEST(WaitUntilSteadyTest, OnlyAValueHeldForTheWholeQuietPeriodCounts) {
+    using Clock = std::chrono::steady_clock;
+    constexpr Duration kStep = 20ms;
+    constexpr int kLastStep = 10;
+    struct Case {
+        const char* what;
+        std::function<int(Clock::time_point start, int reads)> reading;
+        Duration quiet;
+        Duration timeout;
+        std::optional<int> held;  // the value it must settle on, or none
+        Duration stillSince;      // when, after the start, the reading last changed
+    };
+    const Case cases[] = {
+        {"a new step every 20 ms for 200 ms, then still",
+         [&](Clock::time_point start, int) { return std::min(int((Clock::now() - start) / kStep), kLastStep); }, 100ms,
+         kDefaultTimeout, kLastStep, kStep * kLastStep},
+        {"still from the start", [](Clock::time_point, int) { return 7; }, 100ms, kDefaultTimeout, 7, 0ms},
+        {"a new value at every read", [](Clock::time_point, int reads) { return reads; }, 50ms, 300ms, std::nullopt,
+         0ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto start = Clock::now();
+        int reads = 0;
+        const std::optional<int> held = WaitUntilSteady([&] { return c.reading(start, ++reads); }, c.quiet, c.timeout);
+        EXPECT_EQ(held, c.held);
+        if (held) {
+            EXPECT_GE(Clock::now() - start, c.stillSince + c.quiet) << "it took a value held for less";
+        }
+    }
+}
 
 TEST_F(HarnessTest, ServerHasTheRequestedScreenAndItsOwnDisplay) {
     XServer other({.width = 640, .height = 480, .tray = false});

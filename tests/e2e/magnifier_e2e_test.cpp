@@ -137,20 +137,14 @@ protected:
     // What the screen shows in a box of the slider's client area, once it has stopped changing (the
     // reading is refreshed on the slider's timer ticks).
     Image Settled(const Rect& box) {
-        Image last;
-        auto since = std::chrono::steady_clock::now();
-        WaitUntil([&] {
+        const auto look = [&] {
             const Geometry g = x->GeometryOf(w->slider);
-            const Image now = x->Screenshot({g.x + box.x, g.y + box.y, box.width, box.height});
-            const auto t = std::chrono::steady_clock::now();
-            if (!(now == last)) {
-                last = now;
-                since = t;
-                return false;
-            }
-            return t - since >= 150ms;
-        });
-        return last;  // images compare by size and pixels, not by where they were taken
+            return x->Screenshot({g.x + box.x, g.y + box.y, box.width, box.height});
+        };
+        // Images compare by size and pixels, not by where they were taken.
+        if (auto settled = WaitUntilSteady(look, kScreenStillFor)) return std::move(*settled);
+        ADD_FAILURE() << "the reading kept changing";
+        return look();
     }
 
     static bool HasInk(const Image& img) { return img.Count(img.At(0, 0)) < img.width() * img.height(); }

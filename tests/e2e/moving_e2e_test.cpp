@@ -14,13 +14,16 @@ namespace {
 // A client point on the scale's bar in EdgeUp, clear of the zero label and of the slider.
 constexpr int kGrabX = 300;
 constexpr int kGrabY = 20;
+// How long the cursor stays where it was moved while a test looks for windows that must not follow
+// it: many of the windows' ticks, which follow a held cursor within one or two.
+constexpr auto kCursorStillFor = 300ms;
 
 class MovingE2e : public StartedRulerE2e {
 protected:
-    // Nothing moves for a while: a bounded wait for a change that must not come.
+    // The cursor held still for a while after it moved: the windows must not follow it.
     ::testing::AssertionResult StaysAt(const Placement& p) {
         Placement got;
-        if (WaitUntil([&] { return !((got = w->Read()) == p); }, 300ms))
+        if (!HoldsStill([&] { return (got = w->Read()) == p; }, kCursorStillFor))
             return ::testing::AssertionFailure() << "moved from " << p << " to " << got;
         return ::testing::AssertionSuccess();
     }

@@ -62,22 +62,19 @@ TEST_P(ManagerMoveE2e, AfterAMoveByTheManagerTheProgramGoesOnFromTheRealPlace) {
     ASSERT_TRUE(w.Find());
     // The windows start where the program puts them, whatever the manager's own placement would be.
     ASSERT_TRUE(w.WaitForLayout(Edge::Up, kFirstPlacement));
+    // A move asked while the manager and the program are still placing and focusing the new windows
+    // would be taken for part of that and undone: the tool is used once the show is over, as a user would.
+    ASSERT_TRUE(w.Settle(kFirstPlacement, w.scale));
 
     // The scale is where the manager put it (give or take the manager's frame); the slider followed
-    // it across the axis, 10 above the scale, and stayed put along it. A manager still busy taking the
-    // new windows in may miss the first request: it is sent again (it asks for the same place).
+    // it across the axis, 10 above the scale, and stayed put along it.
+    MoveLikeATool(*x, w.scale, 300, 400);
     Placement moved;
-    bool followed = false;
-    for (int attempt = 0; attempt < 3 && !followed; ++attempt) {
-        MoveLikeATool(*x, w.scale, 300, 400);
-        followed = WaitUntil(
-            [&] {
-                moved = w.Read();
-                return moved.scaleTop > 300 && moved.sliderTop == moved.scaleTop - 10;
-            },
-            2000ms);
-    }
-    ASSERT_TRUE(followed) << "got " << w.Read();
+    ASSERT_TRUE(WaitUntil([&] {
+        moved = w.Read();
+        return moved.scaleTop > 300 && moved.sliderTop == moved.scaleTop - 10;
+    })) << "got "
+        << w.Read();
     EXPECT_EQ(moved.sliderLeft, kFirstPlacement.sliderLeft);
 
     // Both magnifiers look at the real places: EdgeUp patches centred on (Left + 6, Top + 20) (scale)
@@ -88,13 +85,12 @@ TEST_P(ManagerMoveE2e, AfterAMoveByTheManagerTheProgramGoesOnFromTheRealPlace) {
     EXPECT_TRUE(WaitUntil([&] { return ViewCorner(*x, w.slider, 3, 50) == kCyan; })) << "the slider's view";
 
     // Right moves the scale one pixel from where it really is. A key that comes before the program has
-    // seen its window get the focus is lost (it moves nothing), and is pressed again.
+    // seen its window get the focus is lost (it moves nothing): the key waits until the scale holds the
+    // focus, and both windows their new places, without a change, as a user would see them.
     x->Activate(w.scale);
-    ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w.scale); }));
-    const Placement afterRight{moved.scaleLeft + 1, moved.scaleTop, moved.sliderLeft, moved.sliderTop};
+    ASSERT_TRUE(w.Settle(moved, w.scale));
     x->Key(XK_Right);
-    if (!w.WaitFor(afterRight, 2000ms) && w.Read() == moved) x->Key(XK_Right);
-    EXPECT_TRUE(w.WaitFor(afterRight));
+    EXPECT_TRUE(w.WaitFor({moved.scaleLeft + 1, moved.scaleTop, moved.sliderLeft, moved.sliderTop}));
     // And Down carries the slider along, still 10 above the scale.
     x->Key(XK_Down);
     EXPECT_TRUE(w.WaitFor({moved.scaleLeft + 1, moved.scaleTop + 1, moved.sliderLeft, moved.sliderTop + 1}));
@@ -155,6 +151,10 @@ TEST_P(PanelPlacementE2e, WithAPanelAtTheTopTheWindowsStartWhereTheProgramPutsTh
 INSTANTIATE_TEST_SUITE_P(Managers, PanelPlacementE2e, ::testing::Values(WindowManager::kOpenbox, WindowManager::kIcewm),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
+// How long the About box is left alone after it opens, while it must stay: longer than the manager
+// takes to map it, give it the focus and restack the program's windows.
+constexpr auto kAboutLeftAloneFor = 1500ms;
+
 // The About box opened from the scale's menu stays open while the manager maps it and gives it focus
 // (xfwm4 focuses a window raised on request: the slider is put back on top without a raise there).
 TEST_P(AboutUnderManagerE2e, AboutBoxFromTheScalesMenuStaysOpen) {
@@ -170,7 +170,7 @@ TEST_P(AboutUnderManagerE2e, AboutBoxFromTheScalesMenuStaysOpen) {
     const XWindow box = x->WaitForMappedForm("AboutBox");
     ASSERT_NE(box, kNoWindow);
     ASSERT_TRUE(WaitUntil([&] { return x->Viewable(box); }));
-    EXPECT_FALSE(WaitUntil([&] { return !x->Viewable(box); }, 1500ms)) << "the About box closed by itself";
+    EXPECT_TRUE(HoldsStill([&] { return x->Viewable(box); }, kAboutLeftAloneFor)) << "the About box closed by itself";
     // A click on the scale, one of the program's own windows, still closes it.
     x->Click(scale.x + 300, scale.y + 20);
     EXPECT_TRUE(WaitUntil([&] { return !x->Viewable(box); })) << "the About box stayed open";

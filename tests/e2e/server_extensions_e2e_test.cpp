@@ -13,14 +13,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace e2e::vemto {
 namespace {
 
-// The screen stays still for longer than a kept picture lives (half a second) and than the ticks
-// take to park where they can.
+// The scenario's stillness: the screen is left alone for longer than a kept picture lives (half a
+// second) and than the ticks take to park where they can.
 constexpr auto kStillFor = 800ms;
 // A view follows a change under its patch within a few ticks: far sooner than the kept pictures'
 // half-second safety read, and sooner than any wait for something else to wake the ticks.
@@ -68,7 +67,7 @@ TEST_P(ServerExtensionsE2e, TheViewFollowsTheScreenUnderAStillPatchExactly) {
     for (int change = 0; change < kChanges; ++change) {
         SCOPED_TRACE(change);
         // A user looks at the view while nothing changes, then the screen under the patch does.
-        std::this_thread::sleep_for(kStillFor);
+        HoldStill(kStillFor);
         pattern.SetPattern(change % 2 == 0 ? SecondPattern : FirstPattern);
         EXPECT_TRUE(WaitUntil(shows, kFollowsWithin)) << "the view did not follow the change under its patch";
     }

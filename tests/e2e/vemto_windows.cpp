@@ -3,6 +3,9 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <optional>
+
 namespace e2e::vemto {
 
 namespace {
@@ -35,6 +38,32 @@ bool Painted(XServer& x, XWindow w) {
 }
 
 }  // namespace
+
+::testing::AssertionResult Windows::Settle(const Placement& want, XWindow focused) {
+    Placement places;
+    XWindow focus = kNoWindow;
+    // The focus window while the state is the wanted one (a move within `focused` is a change too).
+    std::optional<XWindow> held;
+    auto since = std::chrono::steady_clock::now();
+    const bool settled = WaitUntil(
+        [&] {
+            places = Read();
+            focus = x_.FocusWindow();
+            const auto t = std::chrono::steady_clock::now();
+            const bool wanted = places == want && x_.HasInputFocus(focused);
+            if (!wanted || held != focus) {
+                held = wanted ? std::optional<XWindow>(focus) : std::nullopt;
+                since = t;
+                return false;
+            }
+            return t - since >= kShowSettlesFor;
+        },
+        kShowSettlesFor + kDefaultTimeout);
+    if (settled) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "want " << want << " with the focus on 0x" << std::hex << focused << " for "
+                                         << std::dec << kShowSettlesFor.count() << " ms; got " << places
+                                         << " with the focus on 0x" << std::hex << focus;
+}
 
 XWindow OpenMenu(XServer& x, const std::function<void()>& open) {
     const std::set<XWindow> before = ViewableMenus(x);

@@ -87,6 +87,17 @@ inline Rect ScaleClientSize(Edge e, bool fullLength = false) {
     return {0, 0, 157, 400};
 }
 
+// How long, once windows are shown, the focus and both windows' places must stay the same before a
+// test takes the show as over. A show starts a short exchange between the program and a window
+// manager: the manager places each window and may focus it as it maps it; the program puts back a
+// window the manager placed elsewhere (for half a second after the map, then it looks once more
+// where the window stands), and for a quarter of a second after an activation it asks again for the
+// window it chose (then it looks once more where the focus ended). A move or a focus change a test
+// made during that exchange would be taken for the manager's and undone; no user acts that fast. A
+// full second with nothing changing outlasts the exchange, and leaves the program's last looks half a
+// second and more to come late on a machine busy with other work.
+inline constexpr Duration kShowSettlesFor = 1000ms;
+
 class Windows {
 public:
     explicit Windows(XServer& x) : x_(x) {}
@@ -131,6 +142,10 @@ public:
                << Name(e) << ": outline " << (shape ? "right" : "wrong") << ", scale client " << g.width << "x"
                << g.height << "; want " << want << ", got " << Read();
     }
+
+    // Waits until both windows stand at `want` and `focused` holds the input focus, with the places
+    // and the focus unchanged for kShowSettlesFor (see there).
+    ::testing::AssertionResult Settle(const Placement& want, XWindow focused);
 
     XWindow scale = kNoWindow;
     XWindow slider = kNoWindow;

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <thread>
 
 namespace e2e::vemto {
 namespace {
@@ -26,10 +25,6 @@ namespace {
 // Where the program puts the two windows at start with default settings: the scale at the window
 // system's first default place (40, 40), the slider 75 along and 10 above it (EdgeUp).
 constexpr Placement kStartPlaces{40, 40, 115, 30};
-
-// How long after showing its windows the program may still ask again for the one it activated, with a
-// margin.
-constexpr auto kActivationSettles = std::chrono::milliseconds(400);
 
 // A client point on the scale's bar in EdgeUp, clear of the zero label and of the slider.
 constexpr int kBarX = 300;
@@ -48,9 +43,9 @@ protected:
         // The start ends with the scale activated. Until then a test's own focus changes would race
         // the program's, which on a busy machine may come after them.
         ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); })) << "the scale did not get the focus";
-        // For a moment after a show the program asks again for the window it chose, should a manager
-        // focus another of its windows as it maps it. No user switches windows that soon; a test would.
-        std::this_thread::sleep_for(kActivationSettles);
+        // The scale holds the focus, and both windows their places, as still as a user would see them
+        // before switching windows: the program and the manager have done with the show.
+        ASSERT_TRUE(w->Settle(kStartPlaces, w->scale));
     }
 
     bool Managed() const { return GetParam() != WindowManager::kNone; }
