@@ -2,11 +2,15 @@
 // tick (screen read, enlargement, drawing into the view), the reading in both units, the drag's
 // FollowCursor and the keyboard's ClampToScreen. The whole program runs as it does for a user, from
 // a folder of its own; the numbers are what the program's own code costs, without a window system.
-// (The same magnifier tick on a real X server is measured by vemto_bench_x11.)
+// (The same magnifier tick on a real X server is measured by vemto_bench_x11.) Last, how many heap
+// allocations one move of a window makes: every operator new of this binary is counted.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <random>
 #include <string>
 
@@ -18,6 +22,63 @@
 #include "scale/magnifier_tick.h"
 #include "settings/settings_file.h"
 #include "slider/Unit2.h"
+
+// ---- Counting every heap allocation of the binary ----
+// The benchmarks run on the one thread that also reads the count, so a plain counter will do.
+namespace {
+std::size_t heapAllocations = 0;
+
+void* CountedAllocation(std::size_t size) {
+    ++heapAllocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* CountedAlignedAllocation(std::size_t size, std::align_val_t alignment) {
+    ++heapAllocations;
+    const auto align = static_cast<std::size_t>(alignment);
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    const std::size_t rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+    return std::aligned_alloc(align, rounded);
+}
+
+// Kept out of line: GCC, seeing operator delete inlined into free beside a counted operator new,
+// takes the pair for a mismatch.
+[[gnu::noinline]] void Release(void* memory) noexcept { std::free(memory); }
+
+void* OrThrow(void* memory) {
+    if (memory == nullptr) throw std::bad_alloc();
+    return memory;
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return OrThrow(CountedAllocation(size)); }
+void* operator new[](std::size_t size) { return OrThrow(CountedAllocation(size)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return OrThrow(CountedAlignedAllocation(size, alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return OrThrow(CountedAlignedAllocation(size, alignment));
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return CountedAlignedAllocation(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return CountedAlignedAllocation(size, alignment);
+}
+void operator delete(void* memory) noexcept { Release(memory); }
+void operator delete[](void* memory) noexcept { Release(memory); }
+void operator delete(void* memory, std::size_t) noexcept { Release(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { Release(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { Release(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { Release(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { Release(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { Release(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { Release(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { Release(memory); }
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { Release(memory); }
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { Release(memory); }
 
 namespace {
 
@@ -150,6 +211,90 @@ void BM_SliderWindowTick(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "pixels" : "centimetres");
 }
 BENCHMARK(BM_SliderWindowTick)->Arg(0)->Arg(1);
+
+// ---- Heap allocations per move ----
+// A held key repeats its move many times a second, and a drag moves the windows on every tick: none
+// of it may allocate. Each kind of move runs alone (the handler, through the layer as a backend
+// delivers it) and with the round of timer ticks that follows it in the running program (the
+// magnifiers, the reading). A few moves first grow whatever buffers keep their size from then on.
+enum class MoveKind { Arrow, FastArrow, SliderArrow, Drag };
+enum MoveScope { kHandlerOnly = 0, kWithTicks = 1 };
+constexpr int kWarmUpMoves = 8;
+
+const char* MoveLabel(MoveKind kind) {
+    switch (kind) {
+        case MoveKind::Arrow: return "arrow: scale by 1";
+        case MoveKind::FastArrow: return "Ctrl+arrow: scale by the fast step";
+        case MoveKind::SliderArrow: return "Alt+arrow: slider";
+        case MoveKind::Drag: return "drag: cursor moved, FollowCursor";
+    }
+    return "";
+}
+
+class Mover {
+public:
+    Mover(RunningProgram& program, MoveKind kind, bool withTicks)
+        : program_(program), kind_(kind), withTicks_(withTicks) {
+        if (kind_ == MoveKind::Drag) {
+            vemto::ScaleDragging = true;
+            vemto::ScaleGrabX = 100;
+            vemto::ScaleGrabY = 10;
+        }
+    }
+    ~Mover() { vemto::ScaleDragging = false; }
+    Mover(const Mover&) = delete;
+    Mover& operator=(const Mover&) = delete;
+
+    // One move, back and forth: left then right, the cursor one pixel on then back.
+    void Move() {
+        forward_ = !forward_;
+        if (kind_ == MoveKind::Drag) {
+            program_.Backend().SetCursorPos(forward_ ? 301 : 300, 300);
+            if (!withTicks_) vemto::Form1->FollowCursor();
+        } else {
+            const ui::Word key = forward_ ? ui::winapi::VK_RIGHT : ui::winapi::VK_LEFT;
+            program_.Backend().KeyDown(*vemto::Form1, key, Modifiers());
+        }
+        if (withTicks_) program_.Backend().Tick();
+    }
+
+private:
+    ui::ShiftState Modifiers() const {
+        if (kind_ == MoveKind::FastArrow) return ui::ssCtrl;
+        if (kind_ == MoveKind::SliderArrow) return ui::ssAlt;
+        return 0;
+    }
+
+    RunningProgram& program_;
+    MoveKind kind_;
+    bool withTicks_;
+    bool forward_ = false;
+};
+
+void BM_AllocationsPerMove(benchmark::State& state) {
+    const auto kind = static_cast<MoveKind>(state.range(0));
+    const bool withTicks = state.range(1) == kWithTicks;
+    RunningProgram program;
+    Mover mover(program, kind, withTicks);
+    // Every move must move the window it is for, or the count would be that of doing nothing.
+    const ui::Form& moved = kind == MoveKind::SliderArrow ? static_cast<ui::Form&>(*vemto::Form2) : *vemto::Form1;
+    for (int i = 0; i < kWarmUpMoves; ++i) {
+        const ui::Rect before = moved.Bounds();
+        mover.Move();
+        if (moved.Bounds() == before) {
+            state.SkipWithError("the move left the window where it was");
+            return;
+        }
+    }
+    const std::size_t before = heapAllocations;
+    for (auto _ : state) mover.Move();
+    const std::size_t made = heapAllocations - before;
+    state.counters["allocations_per_move"] = benchmark::Counter(double(made), benchmark::Counter::kAvgIterations);
+    state.SetLabel(std::string(MoveLabel(kind)) + (withTicks ? ", with the ticks" : ""));
+}
+BENCHMARK(BM_AllocationsPerMove)
+    ->ArgsProduct({{int(MoveKind::Arrow), int(MoveKind::FastArrow), int(MoveKind::SliderArrow), int(MoveKind::Drag)},
+                   {kHandlerOnly, kWithTicks}});
 
 }  // namespace
 
