@@ -86,7 +86,7 @@ namespace {
 // folder that goes away with it.
 class RunningProgram {
 public:
-    explicit RunningProgram(const std::string& settings = {}) {
+    explicit RunningProgram(const std::string& settings = {}) : settings_(settings) {
         std::random_device random;
         folder_ = std::filesystem::temp_directory_path() / ("vemto-bench-" + std::to_string(random()));
         std::filesystem::create_directories(folder_);
@@ -106,15 +106,28 @@ public:
         std::filesystem::remove_all(folder_, ignored);
     }
     ui::headless::HeadlessBackend& Backend() { return session_->Backend(); }
+    // Whether the program runs with the settings given (false: it refused the file, and the benchmark
+    // stops with an error rather than measure the defaults under another name).
+    bool SettingsTaken(benchmark::State& state) const {
+        if (settings_.empty() || vemto::FormatSettingsFile(vemto::Settings) == settings_) return true;
+        state.SkipWithError("the program did not take the settings given");
+        return false;
+    }
 
 private:
+    std::string settings_;
     std::filesystem::path folder_;
     std::unique_ptr<ui::headless::HeadlessSession> session_ = std::make_unique<ui::headless::HeadlessSession>();
 };
 
+// A settings file the program takes as it is: one character per value but the calibration's two (a
+// longer file is refused, and the defaults run instead).
 std::string SettingsWithUnits(const char* units) {
-    return std::string("S11)0\r\nS12)0\r\nS13)0\r\nS14)10\r\nS21)") + units + "\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
+    return std::string("S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)") + units + "\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
 }
+// The same with the slider bound to the scale, which a drag of the scale then takes along.
+constexpr const char* kSliderBoundSettings =
+    "S11)0\r\nS12)0\r\nS13)1\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
 
 // One magnifier tick of the scale window: read the 20 x 20 patch, enlarge it to 60 x 60, draw it.
 void BM_MagnifierTick(benchmark::State& state) {
@@ -136,6 +149,7 @@ BENCHMARK(BM_MagnifierTickAtScreenCorner);
 // The reading with the slider standing still: the texts are formed, the labels keep theirs.
 void BM_ReadingSteady(benchmark::State& state) {
     RunningProgram program(SettingsWithUnits(state.range(0) == 0 ? "0" : "1"));
+    if (!program.SettingsTaken(state)) return;
     for (auto _ : state) vemto::Form2->UpdateReading();
     state.SetLabel(state.range(0) == 0 ? "pixels" : "centimetres");
 }
@@ -144,6 +158,7 @@ BENCHMARK(BM_ReadingSteady)->Arg(0)->Arg(1);
 // The reading while the slider moves: both texts change on every tick.
 void BM_ReadingMoving(benchmark::State& state) {
     RunningProgram program(SettingsWithUnits(state.range(0) == 0 ? "0" : "1"));
+    if (!program.SettingsTaken(state)) return;
     const int32_t left = vemto::Form2->Left();
     const int32_t top = vemto::Form2->Top();
     int32_t step = 0;
@@ -166,9 +181,8 @@ BENCHMARK(BM_FollowCursorIdle);
 
 // FollowCursor during a drag, the cursor a pixel further on every tick: both windows move.
 void BM_FollowCursorDragging(benchmark::State& state) {
-    RunningProgram program(state.range(0) == 0
-                               ? std::string()
-                               : "S11)0\r\nS12)0\r\nS13)1\r\nS14)10\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n");
+    RunningProgram program(state.range(0) == 0 ? std::string() : kSliderBoundSettings);
+    if (!program.SettingsTaken(state)) return;
     vemto::ScaleDragging = true;
     vemto::ScaleGrabX = 100;
     vemto::ScaleGrabY = 10;
@@ -207,6 +221,7 @@ BENCHMARK(BM_ScaleWindowTick);
 
 void BM_SliderWindowTick(benchmark::State& state) {
     RunningProgram program(SettingsWithUnits(state.range(0) == 0 ? "0" : "1"));
+    if (!program.SettingsTaken(state)) return;
     for (auto _ : state) vemto::Form2->Timer1Timer();
     state.SetLabel(state.range(0) == 0 ? "pixels" : "centimetres");
 }
@@ -217,7 +232,7 @@ BENCHMARK(BM_SliderWindowTick)->Arg(0)->Arg(1);
 // of it may allocate. Each kind of move runs alone (the handler, through the layer as a backend
 // delivers it) and with the round of timer ticks that follows it in the running program (the
 // magnifiers, the reading). A few moves first grow whatever buffers keep their size from then on.
-enum class MoveKind { Arrow, FastArrow, SliderArrow, Drag };
+enum class MoveKind { Arrow, FastArrow, SliderArrow, CrossArrow, Drag, DragBound, SliderDrag };
 enum MoveScope { kHandlerOnly = 0, kWithTicks = 1 };
 constexpr int kWarmUpMoves = 8;
 
@@ -226,7 +241,10 @@ const char* MoveLabel(MoveKind kind) {
         case MoveKind::Arrow: return "arrow: scale by 1";
         case MoveKind::FastArrow: return "Ctrl+arrow: scale by the fast step";
         case MoveKind::SliderArrow: return "Alt+arrow: slider";
-        case MoveKind::Drag: return "drag: cursor moved, FollowCursor";
+        case MoveKind::CrossArrow: return "up/down arrow: scale and slider across the axis";
+        case MoveKind::Drag: return "drag of the scale: cursor moved, FollowCursor";
+        case MoveKind::DragBound: return "drag of the scale, slider bound";
+        case MoveKind::SliderDrag: return "drag of the slider: cursor moved, SliderFollowCursor";
     }
     return "";
 }
@@ -235,25 +253,53 @@ class Mover {
 public:
     Mover(RunningProgram& program, MoveKind kind, bool withTicks)
         : program_(program), kind_(kind), withTicks_(withTicks) {
-        if (kind_ == MoveKind::Drag) {
+        if (kind_ == MoveKind::Drag || kind_ == MoveKind::DragBound) {
             vemto::ScaleDragging = true;
             vemto::ScaleGrabX = 100;
             vemto::ScaleGrabY = 10;
         }
+        if (kind_ == MoveKind::SliderDrag) {
+            vemto::SliderDragging = true;
+            vemto::SliderGrabX = 20;
+            vemto::SliderGrabY = 20;
+        }
     }
-    ~Mover() { vemto::ScaleDragging = false; }
+    ~Mover() {
+        vemto::ScaleDragging = false;
+        vemto::SliderDragging = false;
+    }
     Mover(const Mover&) = delete;
     Mover& operator=(const Mover&) = delete;
 
-    // One move, back and forth: left then right, the cursor one pixel on then back.
+    // The window the move is for, and whether the slider must go along with the scale.
+    const ui::Form& Moved() const {
+        if (kind_ == MoveKind::SliderArrow || kind_ == MoveKind::SliderDrag) return *vemto::Form2;
+        return *vemto::Form1;
+    }
+    bool SliderGoesAlong() const { return kind_ == MoveKind::CrossArrow || kind_ == MoveKind::DragBound; }
+
+    // One move, back and forth: left then right (up then down), the cursor one pixel on then back.
     void Move() {
         forward_ = !forward_;
-        if (kind_ == MoveKind::Drag) {
-            program_.Backend().SetCursorPos(forward_ ? 301 : 300, 300);
-            if (!withTicks_) vemto::Form1->FollowCursor();
-        } else {
-            const ui::Word key = forward_ ? ui::winapi::VK_RIGHT : ui::winapi::VK_LEFT;
-            program_.Backend().KeyDown(*vemto::Form1, key, Modifiers());
+        switch (kind_) {
+            case MoveKind::Drag:
+            case MoveKind::DragBound:
+            case MoveKind::SliderDrag:
+                program_.Backend().SetCursorPos(forward_ ? 301 : 300, 300);
+                if (withTicks_) break;
+                if (kind_ == MoveKind::SliderDrag) {
+                    vemto::Form2->SliderFollowCursor();
+                } else {
+                    vemto::Form1->FollowCursor();
+                }
+                break;
+            case MoveKind::CrossArrow:
+                program_.Backend().KeyDown(*vemto::Form1, forward_ ? ui::winapi::VK_DOWN : ui::winapi::VK_UP);
+                break;
+            default:
+                program_.Backend().KeyDown(*vemto::Form1, forward_ ? ui::winapi::VK_RIGHT : ui::winapi::VK_LEFT,
+                                           Modifiers());
+                break;
         }
         if (withTicks_) program_.Backend().Tick();
     }
@@ -274,15 +320,17 @@ private:
 void BM_AllocationsPerMove(benchmark::State& state) {
     const auto kind = static_cast<MoveKind>(state.range(0));
     const bool withTicks = state.range(1) == kWithTicks;
-    RunningProgram program;
+    RunningProgram program(kind == MoveKind::DragBound ? kSliderBoundSettings : "");
+    if (!program.SettingsTaken(state)) return;
     Mover mover(program, kind, withTicks);
-    // Every move must move the window it is for, or the count would be that of doing nothing.
-    const ui::Form& moved = kind == MoveKind::SliderArrow ? static_cast<ui::Form&>(*vemto::Form2) : *vemto::Form1;
+    // Every move must move the windows it is for, or the count would be that of doing nothing.
     for (int i = 0; i < kWarmUpMoves; ++i) {
-        const ui::Rect before = moved.Bounds();
+        const ui::Rect before = mover.Moved().Bounds();
+        const ui::Rect sliderBefore = vemto::Form2->Bounds();
         mover.Move();
-        if (moved.Bounds() == before) {
-            state.SkipWithError("the move left the window where it was");
+        const bool sliderStill = vemto::Form2->Bounds() == sliderBefore;
+        if (mover.Moved().Bounds() == before || (mover.SliderGoesAlong() && sliderStill)) {
+            state.SkipWithError("the move left a window where it was");
             return;
         }
     }
@@ -293,7 +341,9 @@ void BM_AllocationsPerMove(benchmark::State& state) {
     state.SetLabel(std::string(MoveLabel(kind)) + (withTicks ? ", with the ticks" : ""));
 }
 BENCHMARK(BM_AllocationsPerMove)
-    ->ArgsProduct({{int(MoveKind::Arrow), int(MoveKind::FastArrow), int(MoveKind::SliderArrow), int(MoveKind::Drag)},
+    ->ArgsProduct({{int(MoveKind::Arrow), int(MoveKind::FastArrow), int(MoveKind::SliderArrow),
+                    int(MoveKind::CrossArrow), int(MoveKind::Drag), int(MoveKind::DragBound),
+                    int(MoveKind::SliderDrag)},
                    {kHandlerOnly, kWithTicks}});
 
 }  // namespace
