@@ -232,7 +232,7 @@ BENCHMARK(BM_SliderWindowTick)->Arg(0)->Arg(1);
 // of it may allocate. Each kind of move runs alone (the handler, through the layer as a backend
 // delivers it) and with the round of timer ticks that follows it in the running program (the
 // magnifiers, the reading). A few moves first grow whatever buffers keep their size from then on.
-enum class MoveKind { Arrow, FastArrow, SliderArrow, CrossArrow, Drag, DragBound, SliderDrag };
+enum class MoveKind { Arrow, FastArrow, SliderArrow, CrossArrow, Drag, DragBound, SliderDrag, ByManager };
 enum MoveScope { kHandlerOnly = 0, kWithTicks = 1 };
 constexpr int kWarmUpMoves = 8;
 
@@ -245,6 +245,7 @@ const char* MoveLabel(MoveKind kind) {
         case MoveKind::Drag: return "drag of the scale: cursor moved, FollowCursor";
         case MoveKind::DragBound: return "drag of the scale, slider bound";
         case MoveKind::SliderDrag: return "drag of the slider: cursor moved, SliderFollowCursor";
+        case MoveKind::ByManager: return "scale moved by the window manager, the slider following";
     }
     return "";
 }
@@ -276,7 +277,9 @@ public:
         if (kind_ == MoveKind::SliderArrow || kind_ == MoveKind::SliderDrag) return *vemto::Form2;
         return *vemto::Form1;
     }
-    bool SliderGoesAlong() const { return kind_ == MoveKind::CrossArrow || kind_ == MoveKind::DragBound; }
+    bool SliderGoesAlong() const {
+        return kind_ == MoveKind::CrossArrow || kind_ == MoveKind::DragBound || kind_ == MoveKind::ByManager;
+    }
 
     // One move, back and forth: left then right (up then down), the cursor one pixel on then back.
     void Move() {
@@ -293,6 +296,11 @@ public:
                     vemto::Form1->FollowCursor();
                 }
                 break;
+            case MoveKind::ByManager: {
+                const int32_t step = forward_ ? 1 : -1;
+                program_.Backend().MoveByWindowManager(*vemto::Form1, vemto::Form1->Left(), vemto::Form1->Top() + step);
+                break;
+            }
             case MoveKind::CrossArrow:
                 program_.Backend().KeyDown(*vemto::Form1, forward_ ? ui::winapi::VK_DOWN : ui::winapi::VK_UP);
                 break;
@@ -342,8 +350,8 @@ void BM_AllocationsPerMove(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocationsPerMove)
     ->ArgsProduct({{int(MoveKind::Arrow), int(MoveKind::FastArrow), int(MoveKind::SliderArrow),
-                    int(MoveKind::CrossArrow), int(MoveKind::Drag), int(MoveKind::DragBound),
-                    int(MoveKind::SliderDrag)},
+                    int(MoveKind::CrossArrow), int(MoveKind::Drag), int(MoveKind::DragBound), int(MoveKind::SliderDrag),
+                    int(MoveKind::ByManager)},
                    {kHandlerOnly, kWithTicks}});
 
 }  // namespace
