@@ -121,11 +121,15 @@ void HeadlessBackend::SetMonitors(std::vector<Rect> monitors) {
 void HeadlessBackend::Tick(int count) {
     for (int i = 0; i < count; ++i) {
         pacer_.BeginRound();
-        // A timer may be created or destroyed by a tick; walk a copy.
-        const std::vector<Timer*> timers = timers_;
+        // A timer may be created or destroyed by a tick; walk a copy. The copy reuses the storage of
+        // the last round, so a round allocates nothing; a round started from inside a tick (a test
+        // acting while a message is shown) finds that storage taken and makes its own.
+        std::vector<Timer*> timers = std::move(roundTimers_);
+        timers.assign(timers_.begin(), timers_.end());
         for (Timer* timer : timers) {
             if (std::find(timers_.begin(), timers_.end(), timer) != timers_.end()) timer->Fire();
         }
+        roundTimers_ = std::move(timers);
         pacer_.EndRound();
     }
 }

@@ -195,6 +195,8 @@ private:
     std::map<const Form*, int> drawCounts_;
     std::map<const Form*, int> paints_;
     std::vector<Timer*> timers_;
+    // The storage of the copy each round walks, kept between rounds.
+    std::vector<Timer*> roundTimers_;
     TickPacer pacer_{[this] { ++wakes_; }};
     int wakes_ = 0;
     int screenReads_ = 0;
