@@ -378,9 +378,19 @@ Point QtBackend::CursorPos() {
 }
 
 Size QtBackend::MeasureText(const Font& font, std::string_view text) {
-    const QFontMetrics metrics(ToQFont(font));
-    const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    return Size{metrics.horizontalAdvance(s), metrics.height()};
+    // Labels are measured whenever their text changes, the reading on most moves of the slider: the
+    // metrics of the font in use and the text's storage are kept, so that a new reading of the same
+    // font allocates nothing here.
+    if (!measuring_ || font.Height != measuredFont_.Height || font.Bold != measuredFont_.Bold ||
+        font.Underline != measuredFont_.Underline) {
+        measuring_ = std::make_unique<QFontMetrics>(ToQFont(font));
+        measuredFont_ = font;
+    }
+    measuredText_.resize(qsizetype(text.size()));  // UTF-16 never needs more units than UTF-8 has bytes
+    utf8_.resetState();
+    const QChar* end = utf8_.appendToBuffer(measuredText_.data(), QByteArrayView(text.data(), qsizetype(text.size())));
+    measuredText_.truncate(qsizetype(end - measuredText_.constData()));
+    return Size{measuring_->horizontalAdvance(measuredText_), measuring_->height()};
 }
 
 void QtBackend::RunMessageLoop() {

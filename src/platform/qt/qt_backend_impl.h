@@ -1,7 +1,10 @@
 // The Qt backend itself; only the backend's own files see this.
 #pragma once
 
+#include <QFontMetrics>
 #include <QObject>
+#include <QString>
+#include <QStringDecoder>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -10,6 +13,7 @@
 #include "display_loss.h"
 #include "platform/activation_policy.h"
 #include "platform/backend.h"
+#include "platform/font.h"
 #include "platform/posix/posix_file_system.h"
 #include "qt_form_host.h"
 #include "qt_policy_server.h"
@@ -108,6 +112,11 @@ private:
     std::vector<unsigned long> OurWindows() const;
 
     std::unique_ptr<QApplication> app_;
+    // MeasureText's kept metrics, of the font last measured, and its text's storage.
+    std::unique_ptr<QFontMetrics> measuring_;
+    Font measuredFont_;
+    QString measuredText_;
+    QStringDecoder utf8_{QStringDecoder::Utf8};
     std::unique_ptr<EndRequestWatcher> endRequests_;
     PosixFileSystem files_;
     X11Connection x11_;

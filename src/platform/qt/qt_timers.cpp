@@ -54,7 +54,18 @@ private:
         std::vector<Timer*> members;
         std::unique_ptr<TickPacer> pacer;
         QElapsedTimer sinceRound;
+        // The members as the round began, in storage kept from round to round: a round runs every
+        // period all day and must not allocate. A round started inside a tick (a message box's own
+        // loop) walks a copy of its own instead.
+        std::vector<Timer*> walked;
+        bool walking = false;
     };
+
+    static void FireStillMembers(const Group& g, const std::vector<Timer*>& members) {
+        for (Timer* member : members) {
+            if (std::find(g.members.begin(), g.members.end(), member) != g.members.end()) member->Fire();
+        }
+    }
 
     static void Round(Group& g) {
         // After a wake the first round may come early; the ones after it keep the period.
@@ -62,9 +73,14 @@ private:
         g.sinceRound.start();
         g.pacer->BeginRound();
         // A tick may stop a timer of the group; walk a copy.
-        const std::vector<Timer*> members = g.members;
-        for (Timer* member : members) {
-            if (std::find(g.members.begin(), g.members.end(), member) != g.members.end()) member->Fire();
+        if (g.walking) {
+            const std::vector<Timer*> members = g.members;
+            FireStillMembers(g, members);
+        } else {
+            g.walking = true;
+            g.walked.assign(g.members.begin(), g.members.end());
+            FireStillMembers(g, g.walked);
+            g.walking = false;
         }
         if (g.pacer->EndRound()) g.qtimer->stop();
         WatchPointerFor(g);
