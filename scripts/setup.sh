@@ -7,7 +7,7 @@ packages=(
   # build
   cmake g++ make pkg-config
   qt6-base-dev libgl1-mesa-dev
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libpng-dev
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxi-dev libxrandr-dev libxcb1-dev
   libgtest-dev googletest libbenchmark-dev
   # program: fonts standing in for the classic faces, with Cyrillic
