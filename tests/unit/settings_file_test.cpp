@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/settings_bytes.h"
 #include "platform/posix/posix_file_system.h"
 
 namespace vemto {
@@ -37,7 +38,7 @@ const std::string kNotRepaired = "Файл настроек поврежден. 
 const std::string kNotSaved = "Ошибка записи на диск. Настройки не сохранены.";
 
 // The file written with the default values, byte for byte.
-const std::string kDefaultFile = "S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
+const std::string kDefaultFile = vemto_tests::SettingsValues{}.Bytes();
 const SettingsRecord kDefaults{"0", "0", "0", "5", "0", "28", "0", "0"};
 
 // Lines joined with CR LF after each.
@@ -52,16 +53,8 @@ std::string Lines(std::initializer_list<std::string_view> lines) {
 
 using vemto::testing::TempFolder;
 
-void WriteBytes(const std::string& path, std::string_view bytes, mode_t mode) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ::chmod(path.c_str(), mode);
-}
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vemto::testing::ReadBytes;
+using vemto::testing::WriteBytes;
 
 // Random bytes without a decimal digit: no value read from them can be valid.
 std::string RandomBytesWithoutDigits(size_t size, unsigned seed) {
