@@ -149,7 +149,7 @@ TEST_F(PosixFileSystemTest, AWriteKeepsTheOldModeAndANewFileGetsAnOrdinaryOne) {
 
 TEST_F(PosixFileSystemTest, ReadStopsAtTheLimit) {
     const std::string path = folder_ / "big.opt";
-    constexpr uintmax_t kTenMegabytes = 10u * 1024u * 1024u;
+    constexpr uintmax_t kTenMegabytes = uintmax_t{10} * 1024 * 1024;
     WriteBytes(path, kOldBytes);
     fs::resize_file(path, kTenMegabytes);
     EXPECT_EQ(files_.EntrySize(path), static_cast<int64_t>(kTenMegabytes));
@@ -314,17 +314,8 @@ TEST_F(PosixFileSystemTest, AFileTheUserCannotOpenForWritingIsNeverReplaced) {
 
 TEST_F(PosixFileSystemTest, InAFolderThatTakesNoFileTheFileIsRewrittenInPlaceWholeOrNotAtAll) {
     // 56 bytes: one-character calibration.
-    using vemto_tests::SettingsValues;
-    const std::string old56 = SettingsValues{.restore = "1", .calibration = "7"}.Bytes();
-    const std::string new57 = SettingsValues{.restore = "3",
-                                             .fullLength = "1",
-                                             .sliderBound = "1",
-                                             .fastStep = "9",
-                                             .units = "1",
-                                             .calibration = "40",
-                                             .zeroLine = "1",
-                                             .sliderColor = "2"}
-                                  .Bytes();
+    const std::string old56 = vemto_tests::SettingsValues{.restore = "1", .calibration = "7"}.Bytes();
+    const std::string new57 = vemto_tests::EveryValueChanged().Bytes();
     ASSERT_EQ(old56.size(), 56u);
     ASSERT_EQ(new57.size(), 57u);
     struct InPlaceCase {

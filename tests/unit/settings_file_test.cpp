@@ -139,8 +139,7 @@ std::vector<LoadCase> LoadCases() {
         {"Ctrl-Z at the start of line 7: lines 7 and 8 read empty",
          Setup::File,
          Lines({"S11)0", "S12)0", "S13)0", "S14)5", "S21)0", "S22)28",
-                "\x1A"
-                "31)0",
+                "\03231)0",  // Ctrl-Z (octal 032), then "31)0"
                 "S32)0"}),
          57,
          kDefaults,
@@ -215,7 +214,7 @@ std::vector<LoadCase> LoadCases() {
 }
 
 TEST(SettingsFileLoad, EachFileGivesItsRecordFileAndMessages) {
-    constexpr uintmax_t kTenMegabytes = 10u * 1024u * 1024u;
+    constexpr uintmax_t kTenMegabytes = uintmax_t{10} * 1024 * 1024;
     for (const LoadCase& c : LoadCases()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.bytes.size(), c.size);
@@ -298,7 +297,7 @@ public:
         files[path] = std::string(bytes);
         return true;
     }
-    bool FileExists(const std::string& path) override { return files.count(path) != 0; }
+    bool FileExists(const std::string& path) override { return files.contains(path); }
 };
 
 class SettingsFileSaveTest : public ::testing::Test {
@@ -360,11 +359,10 @@ TEST_F(SettingsFileSaveTest, AFailedApplyTellsTheUserAndKeepsTheOldBytes) {
         files_.writesFail = c.writesFail;
         shown_.clear();
         const SettingsRecord applied{"2", "1", "0", "7", "1", "30", "0", "3"};
-        SettingsRecord record = applied;
-        file_.SaveByApply(record);
+        // The record is taken by const reference: a failed save cannot change it.
+        file_.SaveByApply(applied);
         EXPECT_EQ(files_.files[path_], kDefaultFile);
         EXPECT_EQ(shown_, std::vector<std::string>{kNotSaved});
-        EXPECT_EQ(record, applied);
     }
 }
 

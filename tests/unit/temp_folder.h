@@ -2,9 +2,9 @@
 // the plain reads and writes the file tests make in it.
 #pragma once
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
