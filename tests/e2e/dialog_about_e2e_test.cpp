@@ -7,6 +7,8 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
+#include <cstddef>
+
 #include <gtest/gtest.h>
 
 #include "art/about_picture.h"
@@ -47,8 +49,9 @@ CursorLook CurrentCursor(Display* display) {
     XFixesQueryVersion(display, &major, &minor);
     XFixesCursorImage* image = XFixesGetCursorImage(display);
     if (image == nullptr) return {};
-    CursorLook look{image->width, image->height, image->xhot, image->yhot,
-                    std::vector<unsigned long>(image->pixels, image->pixels + image->width * image->height)};
+    CursorLook look{
+        image->width, image->height, image->xhot, image->yhot,
+        std::vector<unsigned long>(image->pixels, image->pixels + std::ptrdiff_t(image->width) * image->height)};
     XFree(image);
     return look;
 }

@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -27,8 +27,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -249,7 +247,7 @@ XServer::XServer(const Options& options) {
     std::vector<std::string> argv = {"Xvfb",      "-displayfd", "3",        "-screen",    "0",  screen,
                                      "-nolisten", "tcp",        "-noreset", "-extension", "GLX"};
     for (const std::string& extension : options.withoutExtensions) {
-        argv.push_back("-extension");
+        argv.emplace_back("-extension");
         argv.push_back(extension);
     }
     try {
@@ -574,6 +572,7 @@ std::vector<Rect> XServer::ShapeRects(::Window w) {
     int count = 0, ordering = 0;
     XRectangle* rects = XShapeGetRectangles(dpy_, w, ShapeBounding, &count, &ordering);
     std::vector<Rect> out;
+    out.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) out.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
     if (rects) XFree(rects);
     return out;
@@ -588,9 +587,8 @@ bool XServer::IsShaped(::Window w) {
 }
 
 bool XServer::InShape(::Window w, int x, int y) {
-    for (const Rect& r : ShapeRects(w))
-        if (r.Contains(x, y)) return true;
-    return false;
+    const std::vector<Rect> rects = ShapeRects(w);
+    return std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.Contains(x, y); });
 }
 
 Image XServer::Screenshot() { return Screenshot({0, 0, screenWidth(), screenHeight()}); }
@@ -784,7 +782,7 @@ std::vector<std::string> XServer::AtomNames(::Window w, const std::string& prope
     if (!p || p->type != XA_ATOM) return out;
     for (const long atom : p->longs) {
         char* name = XGetAtomName(dpy_, Atom(atom));
-        out.push_back(name ? name : "");
+        out.emplace_back(name ? name : "");
         if (name) XFree(name);
     }
     return out;
@@ -797,9 +795,8 @@ std::optional<std::vector<long>> XServer::Cardinals(::Window w, const std::strin
 }
 
 bool XServer::HasNetWmState(::Window w, const std::string& state) {
-    for (const std::string& s : NetWmState(w))
-        if (s == state) return true;
-    return false;
+    const std::vector<std::string> states = NetWmState(w);
+    return std::find(states.begin(), states.end(), state) != states.end();
 }
 
 ::Window XServer::ActiveWindow() {
