@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config
+  libpng-dev
   qt6-base-dev libgl1-mesa-dev
-  libjpeg62-turbo-dev libpng-dev
+  libjpeg62-turbo-dev
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxi-dev libxrandr-dev libxcb1-dev
   libgtest-dev googletest libbenchmark-dev
   # program: fonts standing in for the classic faces, with Cyrillic
