@@ -30,6 +30,7 @@ install(CODE "
 # The icons, made from the program's own pixel rows at build time.
 add_executable(vemto_make_icon_png tools/make_icon_png.cpp src/art/icon.cpp)
 target_include_directories(vemto_make_icon_png PRIVATE src)
+target_link_libraries(vemto_make_icon_png PRIVATE vemto_png)
 set(VEMTO_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
 set(VEMTO_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(VEMTO_ICON_FILES)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs clang-tidy with the repository's profile (.clang-tidy) over our sources (src/) through a
-# build's compile database, and fails on any finding. The build folder must have been configured
-# with CMAKE_EXPORT_COMPILE_COMMANDS=ON.
+# Runs clang-tidy with the repository's profiles over our sources through a build's compile database,
+# and fails on any finding: the program (src/, .clang-tidy), the build tools (tools/) and the tests
+# (tests/, whose tests/.clang-tidy leaves out what does not fit GoogleTest). The build folder only
+# has to be configured, with CMAKE_EXPORT_COMPILE_COMMANDS=ON: nothing that is checked includes a
+# generated file, so this runs before anything is compiled.
 #   scripts/check-tidy.sh [build folder]      (default: build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -9,9 +11,9 @@ build="${1:-$root/build}"
 tidy="$(command -v clang-tidy-14 || command -v clang-tidy)"
 [ -f "$build/compile_commands.json" ] || { echo "no compile database in $build" >&2; exit 2; }
 
-# Every source of ours that the build compiles (the generated Qt files are not ours).
+# Every source of ours that the build compiles (the generated Qt and embedded files are not ours).
 mapfile -t sources < <(grep -o '"file": *"[^"]*"' "$build/compile_commands.json" | sed 's/.*"\([^"]*\)"$/\1/' |
-  grep "^$root/src/" | sort -u)
+  grep -E "^$root/(src|tools|tests)/" | sort -u)
 [ ${#sources[@]} -gt 0 ] || { echo "no sources of ours in $build/compile_commands.json" >&2; exit 2; }
 
 # The build may turn warnings into errors; clang's own warnings differ from GCC's and are not what

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config
+  libpng-dev
   qt6-base-dev libgl1-mesa-dev
   libjpeg62-turbo-dev
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxi-dev libxrandr-dev libxdamage-dev libxcb1-dev
@@ -22,9 +23,14 @@ packages=(
   clang-tidy-14 clang-format-14
 )
 
+# One query for the whole list: dpkg reads its database once, so the command is quick once all is
+# installed (a name dpkg has never heard of counts as missing).
+declare -A installed=()
+while read -r name; do installed[$name]=1; done < <(dpkg-query -W -f='${Status} ${Package}\n' "${packages[@]}" 2>/dev/null |
+  sed -n 's/^install ok installed //p')
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if ((${#missing[@]})); then

@@ -30,4 +30,17 @@ struct SettingsValues {
     }
 };
 
+// Every value other than its default, so that a fill from the defaults shows; 57 bytes as a file (the
+// calibration has two digits).
+inline SettingsValues EveryValueChanged() {
+    return {.restore = "2",
+            .fullLength = "1",
+            .sliderBound = "1",
+            .fastStep = "7",
+            .units = "1",
+            .calibration = "35",
+            .zeroLine = "1",
+            .sliderColor = "1"};
+}
+
 }  // namespace vemto_tests

@@ -1,10 +1,13 @@
 // The settings dialog and the About box of the real program, used with the mouse and the keyboard.
+#include "dialog_steps.h"
 #include "harness.h"
 #include "vemto_windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
+
+#include <cstddef>
 
 #include <gtest/gtest.h>
 
@@ -20,26 +23,10 @@ constexpr int kContextSettings = 3;
 // Rows of the tray menu.
 constexpr int kTrayAbout = 3;
 
-// Client positions of the dialog's controls: the page's controls sit 4 right of and 27 below the
-// dialog's corner (inside the page control), each inside its group box.
-struct Spot {
-    int x, y;
-};
-constexpr Spot kFullLengthBox{20 + 6, 91 + 8};  // "Разворачивать во всю длину..." on the first page
-constexpr Spot kFastStepField{188 + 12, 172 + 10};            // "Длина быстрого шага" field
-constexpr Spot kUnitsPage{110, 12};                           // the "Единицы" tab
-constexpr Spot kCentimetres{188 + 8, 59 + 8};                 // "Сантиметры"
-constexpr Spot kLookPage{192, 12};                            // the "Оформление" tab
-constexpr Spot kBlackPanel{4 + 272 + 12, 27 + 72 + 48 + 12};  // the black colour panel
-constexpr Spot kApply{272 + 37, 232 + 12};                    // "Применить"
-constexpr Spot kCalibrationField{172 + 16, 115 + 10};         // "В одном сантиметре" field
-
-// Client rectangles of the dialog's controls that take the focus.
-constexpr Rect kCancelButton{192, 232, 75, 25};
-constexpr Rect kApplyButton{272, 232, 75, 25};
-constexpr Rect kDefaultsButton{8, 232, 81, 25};
-constexpr Rect kPageTabs{0, 0, 354, 26};
-constexpr Rect kFirstBox{4 + 16, 27 + 8 + 24, 321, 17};  // "Восстанавливать при запуске..."
+// The settings dialog's controls, as the other dialog suites click them.
+using dialog::Spot;
+constexpr Spot kUnitsPage = dialog::kQtTabs[1];  // the "Единицы" tab
+constexpr Spot kLookPage = dialog::kQtTabs[2];   // the "Оформление" tab
 
 // Client points on the About box: its picture, and a point inside each link's text.
 constexpr Spot kOnPicture{100, 60};
@@ -62,8 +49,9 @@ CursorLook CurrentCursor(Display* display) {
     XFixesQueryVersion(display, &major, &minor);
     XFixesCursorImage* image = XFixesGetCursorImage(display);
     if (image == nullptr) return {};
-    CursorLook look{image->width, image->height, image->xhot, image->yhot,
-                    std::vector<unsigned long>(image->pixels, image->pixels + image->width * image->height)};
+    CursorLook look{
+        image->width, image->height, image->xhot, image->yhot,
+        std::vector<unsigned long>(image->pixels, image->pixels + std::ptrdiff_t(image->width) * image->height)};
     XFree(image);
     return look;
 }
@@ -107,20 +95,20 @@ TEST_F(DialogAboutE2e, SettingsDialogChangesTheWindowsAndTheFileAtOnce) {
     Start();
     const XWindow dialog = OpenSettings();
     ASSERT_NE(dialog, kNoWindow) << "Настройка... did not open the dialog";
-    EXPECT_EQ(x->GeometryOf(dialog).width, 354);
-    EXPECT_EQ(x->GeometryOf(dialog).height, 264);
+    EXPECT_EQ(x->GeometryOf(dialog).width, dialog::kClientWidth);
+    EXPECT_EQ(x->GeometryOf(dialog).height, dialog::kClientHeight);
 
     // First page: the full-length box and a new fast step.
-    ClickIn(dialog, kFullLengthBox);
-    ClickIn(dialog, kFastStepField);
+    ClickIn(dialog, dialog::kFullLengthBox);
+    ClickIn(dialog, dialog::kFastStepField);
     x->Key(XK_a, kControl);
     x->Type("7");
     // Second page: centimetres. Third page: the black slider.
     ClickIn(dialog, kUnitsPage);
-    ClickIn(dialog, kCentimetres);
+    ClickIn(dialog, dialog::kCentimetres);
     ClickIn(dialog, kLookPage);
-    ClickIn(dialog, kBlackPanel);
-    ClickIn(dialog, kApply);
+    ClickIn(dialog, dialog::kBlackPanel);
+    ClickIn(dialog, dialog::kApplyButton);
 
     EXPECT_TRUE(WaitUntil([&] { return x->GeometryOf(w->scale).width == 1024; })) << "the scale did not grow to 1024";
     const std::string expected = Settings{.fullLength = "1", .fastStep = "7", .units = "1", .sliderColor = "3"}.Bytes();
@@ -216,14 +204,14 @@ TEST_F(DialogAboutE2e, OddFieldsAppliedComeBackAtTheNextStartWithoutAMessage) {
     ASSERT_NE(dialog, kNoWindow);
 
     // "a" as the fast step, nothing as the calibration.
-    ClickIn(dialog, kFastStepField);
+    ClickIn(dialog, dialog::kFastStepField);
     x->Key(XK_a, kControl);
     x->Type("a");
     ClickIn(dialog, kUnitsPage);
-    ClickIn(dialog, kCalibrationField);
+    ClickIn(dialog, dialog::kCalibrationField);
     x->Key(XK_a, kControl);
     x->Key(XK_BackSpace);
-    ClickIn(dialog, kApply);
+    ClickIn(dialog, dialog::kApplyButton);
 
     // 0 pixels and a calibration of 0: what the program uses for those texts.
     Settings applied = before;
@@ -252,7 +240,7 @@ TEST_F(DialogAboutE2e, ReturnAndKeypadEnterOnTheFocusedOkApplyAndHideTheDialog) 
         ASSERT_NE(dialog, kNoWindow);
         // A change by the mouse takes the focus to the box; three Tabs (the next box, the fast step)
         // bring it back to "ОК".
-        ClickIn(dialog, kFullLengthBox);
+        ClickIn(dialog, dialog::kFullLengthBox);
         for (int i = 0; i < 3; ++i) x->Key(XK_Tab);
         x->Key(press.key);
         EXPECT_TRUE(WaitUntil([&] { return !x->Viewable(dialog); })) << "the dialog stayed open";
@@ -271,11 +259,11 @@ TEST_F(DialogAboutE2e, TabFromOkVisitsTheButtonsThePageTabsAndTheFirstBoxEachSho
     const struct {
         const char* name;
         Rect where;
-    } stops[] = {{"Отмена", kCancelButton},
-                 {"Применить", kApplyButton},
-                 {"По умолчанию", kDefaultsButton},
-                 {"the page tabs", kPageTabs},
-                 {"the first check box", kFirstBox}};
+    } stops[] = {{"Отмена", dialog::kCancelButtonArea},
+                 {"Применить", dialog::kApplyButtonArea},
+                 {"По умолчанию", dialog::kDefaultsButtonArea},
+                 {"the page tabs", dialog::kPageTabsArea},
+                 {"the first check box", dialog::kRestoreBoxArea}};
     // Each Tab changes the look of the control that takes the focus.
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.name);

@@ -12,33 +12,40 @@ namespace e2e::dialog {
 
 namespace {
 using namespace std::chrono_literals;
+using vemto_tests::SettingsValues;
 // Wine takes its time to bring a window up and down.
 constexpr auto kStepTimeout = 15s;
 }  // namespace
 
-std::string File(const char* s11, const char* s12, const char* s13, const char* s14, const char* s21, const char* s22,
-                 const char* s31, const char* s32) {
-    std::string out;
-    const char* keys[8] = {"S11", "S12", "S13", "S14", "S21", "S22", "S31", "S32"};
-    const char* values[8] = {s11, s12, s13, s14, s21, s22, s31, s32};
-    for (int i = 0; i < 8; ++i) out += std::string(keys[i]) + ")" + values[i] + "\r\n";
-    return out;
-}
-
 const std::vector<Step>& Walk() {
     static const std::vector<Step> walk = [] {
         // Each save written out whole; the scale lies EdgeUp (orientation 1) throughout.
-        static const std::string boxes = File("1", "1", "1", "3", "0", "28", "0", "0");
-        static const std::string unbound = File("1", "1", "0", "3", "0", "28", "0", "0");
-        static const std::string centimetres = File("1", "1", "0", "3", "1", "40", "0", "0");
-        static const std::string pixels = File("1", "1", "0", "3", "0", "7", "0", "0");  // 56 bytes
-        static const std::string contrast = File("1", "1", "0", "3", "0", "7", "1", "1");
-        static const std::string white = File("1", "1", "0", "3", "0", "7", "1", "2");
-        static const std::string black = File("1", "1", "0", "3", "0", "7", "1", "3");
+        using S = SettingsValues;
+        static const std::string boxes =
+            S{.restore = "1", .fullLength = "1", .sliderBound = "1", .fastStep = "3"}.Bytes();
+        static const std::string unbound = S{.restore = "1", .fullLength = "1", .fastStep = "3"}.Bytes();
+        static const std::string centimetres =
+            S{.restore = "1", .fullLength = "1", .fastStep = "3", .units = "1", .calibration = "40"}.Bytes();
+        static const std::string pixels =  // 56 bytes
+            S{.restore = "1", .fullLength = "1", .fastStep = "3", .calibration = "7"}.Bytes();
+        // After the pixels save: the contrasting zero line, with each slider colour in turn.
+        const auto contrastWith = [](const char* color) {
+            return S{.restore = "1",
+                     .fullLength = "1",
+                     .fastStep = "3",
+                     .calibration = "7",
+                     .zeroLine = "1",
+                     .sliderColor = color}
+                .Bytes();
+        };
+        static const std::string contrast = contrastWith("1");
+        static const std::string white = contrastWith("2");
+        static const std::string black = contrastWith("3");
         // "Отмена" kept the record (contrast line, black slider); showing the dialog again brought the
         // record back into the controls, so only the fast step and the green panel change.
-        static const std::string afterCancel = File("1", "1", "0", "9", "0", "7", "1", "0");
-        static const std::string defaults = File("0", "0", "0", "5", "0", "28", "0", "0");
+        static const std::string afterCancel =
+            S{.restore = "1", .fullLength = "1", .fastStep = "9", .calibration = "7", .zeroLine = "1"}.Bytes();
+        static const std::string defaults = S{}.Bytes();
         return std::vector<Step>{
             {"open the dialog", Action::Open},
             {"tick the restore box", Action::Click, kRestoreBox},
@@ -129,7 +136,7 @@ Spot QtDialogUser::ClientOrigin() {
 
 void WalkTheDialog(DialogUser& user) {
     XServer& x = user.X();
-    std::string lastSaved = File("0", "0", "0", "5", "0", "28", "0", "0");
+    std::string lastSaved = SettingsValues{}.Bytes();
     int number = 0;
     for (const Step& step : Walk()) {
         ++number;

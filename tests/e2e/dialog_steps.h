@@ -14,11 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "../common/settings_bytes.h"
 #include "harness.h"
 
 namespace e2e::dialog {
 
-// Client coordinates in the dialog's 354 x 264 client area.
+// The dialog's client area, which the window framing (a manager's or the system's) surrounds.
+inline constexpr int kClientWidth = 354;
+inline constexpr int kClientHeight = 264;
+
+// Client coordinates in the dialog's client area.
 struct Spot {
     int x = 0, y = 0;
 };
@@ -26,7 +31,18 @@ struct Spot {
 // The pages' controls lie inside the page control, whose pages start 4 right of and 27 below the
 // dialog's corner; a click lands 6 right of and 8 below a box's or button's corner, or in a field's or
 // panel's middle.
-constexpr Spot OnPage(int x, int y) { return {4 + x, 27 + y}; }
+inline constexpr Spot kPageOrigin{4, 27};
+constexpr Spot OnPage(int x, int y) { return {kPageOrigin.x + x, kPageOrigin.y + y}; }
+constexpr Spot Middle(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+// Client rectangles of the controls that take the focus: the buttons under the pages, the strip of
+// page tabs, and the first page's first check box.
+inline constexpr Rect kDefaultsButtonArea{8, 232, 81, 25};
+inline constexpr Rect kOkButtonArea{112, 232, 75, 25};
+inline constexpr Rect kCancelButtonArea{192, 232, 75, 25};
+inline constexpr Rect kApplyButtonArea{272, 232, 75, 25};
+inline constexpr Rect kPageTabsArea{0, 0, kClientWidth, 26};
+inline constexpr Rect kRestoreBoxArea{kPageOrigin.x + 16, kPageOrigin.y + 8 + 24, 321, 17};
 
 inline constexpr Spot kRestoreBox = OnPage(16 + 6, 8 + 24 + 8);            // CheckBox1
 inline constexpr Spot kFullLengthBox = OnPage(16 + 6, 8 + 56 + 8);         // CheckBox2
@@ -41,10 +57,10 @@ inline constexpr Spot kGreenPanel = OnPage(152 + 12, 72 + 48 + 12);        // Pa
 inline constexpr Spot kBluePanel = OnPage(192 + 12, 72 + 48 + 12);         // Panel3
 inline constexpr Spot kWhitePanel = OnPage(232 + 12, 72 + 48 + 12);        // Panel4
 inline constexpr Spot kBlackPanel = OnPage(272 + 12, 72 + 48 + 12);        // Panel5
-inline constexpr Spot kDefaultsButton{8 + 40, 232 + 12};
-inline constexpr Spot kOkButton{112 + 37, 232 + 12};
-inline constexpr Spot kCancelButton{192 + 37, 232 + 12};
-inline constexpr Spot kApplyButton{272 + 37, 232 + 12};
+inline constexpr Spot kDefaultsButton = Middle(kDefaultsButtonArea);
+inline constexpr Spot kOkButton = Middle(kOkButtonArea);
+inline constexpr Spot kCancelButton = Middle(kCancelButtonArea);
+inline constexpr Spot kApplyButton = Middle(kApplyButtonArea);
 // The page tabs, whose widths come from each system's font: Qt's tabs, and the flat buttons of the
 // Windows tab strip in Wine's font.
 inline constexpr Spot kQtTabs[3] = {{36, 12}, {110, 12}, {192, 12}};
@@ -68,10 +84,6 @@ struct Step {
     // Whether the dialog is to be on the screen after this step.
     bool dialogShown = true;
 };
-
-// Settings file bytes from the eight values in file order.
-std::string File(const char* s11, const char* s12, const char* s13, const char* s14, const char* s21, const char* s22,
-                 const char* s31, const char* s32);
 
 // The walk, from the default settings file with the dialog not yet open.
 const std::vector<Step>& Walk();

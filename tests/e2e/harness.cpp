@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "png_file.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -9,7 +11,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -25,8 +27,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -124,81 +124,12 @@ int Image::Count(Rgb c) const {
     return n;
 }
 
-namespace {
-
-uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-void PutBE32(std::string& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(char((v >> s) & 0xFF));
-}
-
-void PngChunk(std::string& out, const char* type, const std::string& data) {
-    PutBE32(out, uint32_t(data.size()));
-    std::string typed = std::string(type, 4) + data;
-    out += typed;
-    PutBE32(out, Crc32(reinterpret_cast<const uint8_t*>(typed.data()), typed.size()));
-}
-
-}  // namespace
-
 void Image::SavePng(const fs::path& path) const {
-    // Rows with filter 0, wrapped in a zlib stream of stored (uncompressed) deflate blocks: large
-    // files, but no library and no external tool, and any viewer reads them.
-    std::string raw;
-    raw.reserve(size_t(height_) * (size_t(width_) * 3 + 1));
-    for (int y = 0; y < height_; ++y) {
-        raw.push_back('\0');
-        for (int x = 0; x < width_; ++x) {
-            const Rgb& p = pixels_[size_t(y) * size_t(width_) + size_t(x)];
-            raw.push_back(char(p.r));
-            raw.push_back(char(p.g));
-            raw.push_back(char(p.b));
-        }
-    }
-    std::string z = {char(0x78), char(0x01)};
-    size_t pos = 0;
-    do {
-        const size_t n = std::min<size_t>(65535, raw.size() - pos);
-        const bool last = pos + n == raw.size();
-        z.push_back(char(last ? 1 : 0));
-        z.push_back(char(n & 0xFF));
-        z.push_back(char(n >> 8));
-        z.push_back(char(~n & 0xFF));
-        z.push_back(char((~n >> 8) & 0xFF));
-        z.append(raw, pos, n);
-        pos += n;
-    } while (pos < raw.size());
-    uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBE32(z, (b << 16) | a);
-
-    std::string png = "\x89PNG\r\n\x1a\n";
-    std::string ihdr;
-    PutBE32(ihdr, uint32_t(width_));
-    PutBE32(ihdr, uint32_t(height_));
-    ihdr += std::string{char(8), char(2), char(0), char(0), char(0)};  // 8-bit RGB, no interlace
-    PngChunk(png, "IHDR", ihdr);
-    PngChunk(png, "IDAT", z);
-    PngChunk(png, "IEND", "");
-    std::ofstream out(path, std::ios::binary);
-    out.write(png.data(), std::streamsize(png.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    std::vector<uint8_t> rows;
+    rows.reserve(pixels_.size() * 3);
+    for (const Rgb& p : pixels_) rows.insert(rows.end(), {p.r, p.g, p.b});
+    const std::string problem = png_file::Write(path, width_, height_, png_file::Channels::kRgb, rows);
+    if (!problem.empty()) throw std::runtime_error(problem);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -322,7 +253,7 @@ XServer::XServer(const Options& options) {
     std::vector<std::string> argv = {"Xvfb",      "-displayfd", "3",        "-screen",    "0",  screen,
                                      "-nolisten", "tcp",        "-noreset", "-extension", "GLX"};
     for (const std::string& extension : options.withoutExtensions) {
-        argv.push_back("-extension");
+        argv.emplace_back("-extension");
         argv.push_back(extension);
     }
     try {
@@ -647,6 +578,7 @@ std::vector<Rect> XServer::ShapeRects(::Window w) {
     int count = 0, ordering = 0;
     XRectangle* rects = XShapeGetRectangles(dpy_, w, ShapeBounding, &count, &ordering);
     std::vector<Rect> out;
+    out.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) out.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
     if (rects) XFree(rects);
     return out;
@@ -661,9 +593,8 @@ bool XServer::IsShaped(::Window w) {
 }
 
 bool XServer::InShape(::Window w, int x, int y) {
-    for (const Rect& r : ShapeRects(w))
-        if (r.Contains(x, y)) return true;
-    return false;
+    const std::vector<Rect> rects = ShapeRects(w);
+    return std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.Contains(x, y); });
 }
 
 Image XServer::Screenshot() { return Screenshot({0, 0, screenWidth(), screenHeight()}); }
@@ -858,7 +789,7 @@ std::vector<std::string> XServer::AtomNames(::Window w, const std::string& prope
     if (!p || p->type != XA_ATOM) return out;
     for (const long atom : p->longs) {
         char* name = XGetAtomName(dpy_, Atom(atom));
-        out.push_back(name ? name : "");
+        out.emplace_back(name ? name : "");
         if (name) XFree(name);
     }
     return out;
@@ -871,9 +802,8 @@ std::optional<std::vector<long>> XServer::Cardinals(::Window w, const std::strin
 }
 
 bool XServer::HasNetWmState(::Window w, const std::string& state) {
-    for (const std::string& s : NetWmState(w))
-        if (s == state) return true;
-    return false;
+    const std::vector<std::string> states = NetWmState(w);
+    return std::find(states.begin(), states.end(), state) != states.end();
 }
 
 ::Window XServer::ActiveWindow() {

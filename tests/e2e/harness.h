@@ -54,8 +54,8 @@
 
 // Xlib's headers define macros (None, Bool, Status, IsViewable...) that break GoogleTest's and our
 // own names, so this header only forward-declares what it needs; include <X11/Xlib.h> after it.
-struct _XDisplay;
-typedef struct _XDisplay Display;
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own name for its display
+using Display = _XDisplay;
 
 namespace e2e {
 
@@ -155,7 +155,7 @@ public:
     Image Crop(const Rect& r) const;  // image coordinates; origin follows
     int Count(Rgb c) const;           // how many pixels have exactly this colour
     bool operator==(const Image& o) const { return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_; }
-    // Writes a PNG (no external tools), for looking at what a failing test saw.
+    // Writes a PNG file, for looking at what a failing test saw; throws when it cannot.
     void SavePng(const std::filesystem::path& path) const;
 
 private:
@@ -267,7 +267,7 @@ public:
     bool InShape(XWindow w, int x, int y);
     // A screenshot of the root window or a rectangle of it (clipped to the screen).
     Image Screenshot();
-    Image Screenshot(const Rect& rootRect);
+    Image Screenshot(const Rect& want);
     // What the screen shows over a window's rectangle (other windows on top included).
     Image ScreenshotOf(XWindow w) { return Screenshot(GeometryOf(w)); }
     // A rectangle of the screen once it has stopped changing: every look agrees for `stillFor` (a

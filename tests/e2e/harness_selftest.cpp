@@ -171,7 +171,7 @@ TEST_F(HarnessTest, ScreenshotClipsToTheScreen) {
 TEST_F(HarnessTest, SavedPngDecodesToTheSamePixels) {
     const fs::path convert = "/usr/bin/convert";
     if (!fs::exists(convert)) GTEST_SKIP() << "ImageMagick is not installed";
-    Image img(70, 300);  // more than one stored deflate block
+    Image img(70, 300);  // rows of an odd length, more than 64 KiB of pixels
     for (int y = 0; y < img.height(); ++y)
         for (int xx = 0; xx < img.width(); ++xx) img.Set(xx, y, Pattern(xx, y));
     const fs::path dir = fs::temp_directory_path() / ("e2e-png-" + std::to_string(getpid()));

@@ -11,6 +11,7 @@
 #include "vemto_expect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -295,7 +296,7 @@ TEST_F(PicturesE2e, TheIconIsOnBothWindows) {
             bool same = true;
             for (int yy = 0; yy < image.height && same; ++yy)
                 for (int xx = 0; xx < image.width && same; ++xx)
-                    same = image.argb[size_t(yy * image.width + xx)] == (0xff000000u | icon.At(xx, yy));
+                    same = image.argb[size_t(yy) * size_t(image.width) + size_t(xx)] == (0xff000000u | icon.At(xx, yy));
             found |= same;
         }
         EXPECT_TRUE(found) << form << " does not carry the program's 32 x 32 icon (" << icons.size() << " icon images)";
@@ -325,7 +326,8 @@ Image AreaScaled(const ui::Bitmap& icon, int side) {
                 }
             }
             out.Set(dx, dy,
-                    {std::uint8_t(r / total + 0.5), std::uint8_t(g / total + 0.5), std::uint8_t(b / total + 0.5)});
+                    {std::uint8_t(std::lround(r / total)), std::uint8_t(std::lround(g / total)),
+                     std::uint8_t(std::lround(b / total))});
         }
     return out;
 }

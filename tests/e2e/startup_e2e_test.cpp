@@ -437,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(StartupE2e, RandomSettingsFile,
                          });
 
 TEST_F(StartupE2e, ATenMegabyteFileIsReplacedWithoutAWord) {
-    StartVemto(Start(RandomBytes(10 * 1024 * 1024, 3)));
+    StartVemto(Start(RandomBytes(size_t{10} * 1024 * 1024, 3)));
     ExpectRunningWithDefaults(*x, *vemto);
     EXPECT_TRUE(NoMessageBox(*x));
     EXPECT_EQ(vemto->ReadSettings(), kDefaultSettingsFile);

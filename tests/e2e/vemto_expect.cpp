@@ -205,7 +205,7 @@ std::string LayoutProblems(XServer& x, int o, bool fullLength, Layout* out) {
 
 // --- Settings file -------------------------------------------------------------------------------
 
-const std::string kDefaultSettingsFile = "S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
+const std::string kDefaultSettingsFile = Settings{}.Bytes();
 
 // --- Windows of the program ----------------------------------------------------------------------
 

@@ -71,7 +71,7 @@ XWindow OpenMenu(XServer& x, const std::function<void()>& open) {
     XWindow menu = kNoWindow;
     WaitUntil([&] {
         for (XWindow w : ViewableMenus(x))
-            if (!before.count(w)) menu = w;
+            if (!before.contains(w)) menu = w;
         return menu != kNoWindow && Painted(x, menu);
     });
     // The menu takes the keyboard a moment after it shows: keys pressed before would go to the

@@ -8,6 +8,7 @@
 #include "../common/settings_bytes.h"
 #include "harness.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -119,9 +120,9 @@ public:
         const Geometry g = x_.GeometryOf(scale);
         const Rect size = ScaleClientSize(e, fullLength);
         if (g.width != size.width || g.height != size.height) return false;
-        for (const Probe& p : ScaleOutlineProbes(e))
-            if (x_.InShape(scale, p.x, p.y) != p.inside) return false;
-        return true;
+        const auto probes = ScaleOutlineProbes(e);
+        return std::all_of(probes.begin(), probes.end(),
+                           [&](const Probe& p) { return x_.InShape(scale, p.x, p.y) == p.inside; });
     }
 
     // Waits until the windows stand at `want`; on timeout a failure shows where they are.

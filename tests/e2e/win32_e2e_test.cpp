@@ -33,10 +33,14 @@ using e2e::Rect;
 using e2e::Rgb;
 using e2e::XWindow;
 
-const std::string kDefaultFile = "S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
+using e2e::Settings;
+
+const std::string kDefaultFile = Settings{}.Bytes();
+// A calibration that is not a number: the file is damaged.
+const std::string kDamagedFile = Settings{.calibration = "ab"}.Bytes();
 
 std::string SettingsWithOrientation(const std::string& s11) {
-    return "S11)" + s11 + "\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)1\r\nS32)0\r\n";
+    return Settings{.restore = s11, .zeroLine = "1"}.Bytes();
 }
 
 // Wine starts slowly, the first time in a prefix most of all.
@@ -229,7 +233,7 @@ TEST_P(WindowsBuildLayout, ShowsTheSameClientPixelsAsTheQtBuild) {
 INSTANTIATE_TEST_SUITE_P(EachOrientation, WindowsBuildLayout, ::testing::Values("1", "2", "3", "4"));
 
 TEST_F(WindowsBuild, DamagedFileShowsTheRepairMessageAndIsRepaired) {
-    StartWindows("S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)ab\r\nS31)0\r\nS32)0\r\n");
+    StartWindows(kDamagedFile);
     ASSERT_TRUE(x->PressReturnOn("Information", kWineTimeout)) << "no information box";
     ASSERT_NE(WaitForScale(), kNoWindow);
     ASSERT_TRUE(e2e::WaitUntil([&] { return vemto->ReadSettings() == kDefaultFile; }, kWineTimeout));
@@ -423,14 +427,14 @@ TEST_F(WindowsBuild, SettingsDialogAppliesAFullLengthScale) {
         4);  // past "Отразить вертикально", "...горизонтально", "Поставить перпендикулярно" to "Настройка..."
     const XWindow dialog = x->WaitForTitle("Настройка", 15s);
     ASSERT_NE(dialog, kNoWindow) << "the settings dialog did not open";
-    // The framed dialog: its 354 x 264 client area sits inside equal side borders and the caption.
+    // The framed dialog: its client area sits inside equal side borders and the caption.
     const Rect outer = x->GeometryOf(dialog);
-    const int border = (outer.width - 354) / 2;
+    const int border = (outer.width - e2e::dialog::kClientWidth) / 2;
     const int clientX = outer.x + border;
-    const int clientY = outer.y + outer.height - 264 - border;
+    const int clientY = outer.y + outer.height - e2e::dialog::kClientHeight - border;
     // "Разворачивать во всю длину горизонтальное основание" on the first page, then "Применить".
-    x->Click(clientX + 20 + 6, clientY + 91 + 8);
-    x->Click(clientX + 272 + 37, clientY + 232 + 12);
+    x->Click(clientX + e2e::dialog::kFullLengthBox.x, clientY + e2e::dialog::kFullLengthBox.y);
+    x->Click(clientX + e2e::dialog::kApplyButton.x, clientY + e2e::dialog::kApplyButton.y);
     EXPECT_TRUE(e2e::WaitUntil([&] { return x->GeometryOf(scale).width == 1024 + 8; }, 10s))
         << "the scale did not grow";
     EXPECT_TRUE(e2e::WaitUntil(
@@ -529,17 +533,14 @@ public:
         return false;
     }
     bool Shown() override { return dialog_ != kNoWindow && x_.Viewable(dialog_); }
-    // The framed dialog: its 354 x 264 client area sits inside equal side borders and the caption.
+    // The framed dialog: its client area sits inside equal side borders and the caption.
     e2e::dialog::Spot ClientOrigin() override {
         const Rect outer = x_.GeometryOf(dialog_);
-        const int border = (outer.width - kDialogWidth) / 2;
-        return {outer.x + border, outer.y + outer.height - kDialogHeight - border};
+        const int border = (outer.width - e2e::dialog::kClientWidth) / 2;
+        return {outer.x + border, outer.y + outer.height - e2e::dialog::kClientHeight - border};
     }
     e2e::dialog::Spot Tab(int page) override { return e2e::dialog::kWineTabs[page]; }
     std::optional<std::string> SavedFile() override { return program_.ReadSettings(); }
-
-    static constexpr int kDialogWidth = 354;
-    static constexpr int kDialogHeight = 264;
 
 private:
     e2e::XServer& x_;
@@ -574,7 +575,7 @@ TEST_F(WindowsBuild, TheTrayTipReadsVemtoWhateverTheCodePage) {
 // A click on the tray icon while the start-up repair message is up (the other windows do not exist
 // yet) is ignored; once the message is dismissed the program starts as usual.
 TEST_F(WindowsBuild, ATrayClickDuringTheRepairMessageDoesNoHarm) {
-    StartWindows("S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)ab\r\nS31)0\r\nS32)0\r\n");
+    StartWindows(kDamagedFile);
     ASSERT_NE(x->WaitForTitle("Information", kWineTimeout), kNoWindow) << "no information box";
     // What the shell sends for a left and a right click on the icon.
     EXPECT_EQ(RunProbe(*x, {"tray", "left"}), "sent\n");
@@ -604,7 +605,9 @@ TEST_F(WindowsBuild, ATrayClickDuringTheRepairMessageDoesNoHarm) {
 struct Box {
     int x, y, width, height;
 };
-constexpr Box OnPage(int x, int y, int width, int height) { return {4 + x, 27 + y, width, height}; }
+constexpr Box OnPage(int x, int y, int width, int height) {
+    return {e2e::dialog::kPageOrigin.x + x, e2e::dialog::kPageOrigin.y + y, width, height};
+}
 struct PanelSpot {
     Box place;
     Rgb colour;
@@ -704,7 +707,9 @@ TEST_F(WindowsBuild, DialogPagesShowTheFramesLabelsAndPanelsOfTheQtDialog) {
             const bool right = e2e::WaitUntil(
                 [&] {
                     const auto at = user->ClientOrigin();
-                    problems = PageProblems(user->X().Screenshot(Rect{at.x, at.y, 354, 264}), page);
+                    problems = PageProblems(
+                        user->X().Screenshot(Rect{at.x, at.y, e2e::dialog::kClientWidth, e2e::dialog::kClientHeight}),
+                        page);
                     return problems.empty();
                 },
                 10s);
@@ -743,7 +748,7 @@ private:
 };
 
 TEST_F(WindowsBuild, AWritableFileInAReadOnlyFolderSavesOnBothBuilds) {
-    const std::string expected = "S11)0\r\nS12)1\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
+    const std::string expected = Settings{.fullLength = "1"}.Bytes();
     e2e::XServer qtServer;
     e2e::Program qt(qtServer, QtOptions(kDefaultFile));
     ASSERT_NE(qtServer.WaitForMappedForm("Form1", 10s), kNoWindow);

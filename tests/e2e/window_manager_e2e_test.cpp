@@ -122,7 +122,9 @@ TEST_P(WindowManagerE2e, HideAndShowKeepTheWindowsOffTheTaskbarAndFocusTheRightO
     }
     {
         SCOPED_TRACE("Hide in the context menu, then a left click on the tray icon");
-        const auto [cx, cy] = OnScale(kBarX, kBarY);
+        // Plain names, not a structured binding: clang 14 (clang-tidy's) cannot capture one in a lambda.
+        const std::pair<int, int> at = OnScale(kBarX, kBarY);
+        const int cx = at.first, cy = at.second;
         const XWindow menu = OpenMenu(*x, [&] { x->Click(cx, cy, 3); });
         ASSERT_NE(menu, kNoWindow);
         ASSERT_TRUE(ChooseItem(*x, menu, kContextHide));
@@ -226,7 +228,9 @@ TEST_P(WindowManagerE2e, ATrayClickRightAfterSwitchingAwayBringsTheScaleBack) {
 // above another program's window, and give the focus back when they close.
 TEST_P(WindowManagerE2e, MenusOpenAtTheCursorAndTheDialogsTakeTheFocus) {
     Start();
-    const auto [cx, cy] = OnScale(kBarX, kBarY);
+    // Plain names, not a structured binding: clang 14 (clang-tidy's) cannot capture one in a lambda.
+    const std::pair<int, int> at = OnScale(kBarX, kBarY);
+    const int cx = at.first, cy = at.second;
     XWindow menu = OpenMenu(*x, [&] { x->Click(cx, cy, 3); });
     ASSERT_NE(menu, kNoWindow);
     const Geometry m = x->GeometryOf(menu);

@@ -141,11 +141,23 @@ std::vector<unsigned char> SpoilScan(std::vector<unsigned char> jpeg, unsigned c
 }
 
 const Damage kDamages[] = {
-    {"empty", [](std::vector<unsigned char>) { return std::vector<unsigned char>(); }},
+    {"empty",
+     [](std::vector<unsigned char> j) {
+         j.clear();
+         return j;
+     }},
     {"start of image only", [](std::vector<unsigned char> j) { return Cut(std::move(j), 2); }},
     {"cut inside the tables", [](std::vector<unsigned char> j) { return Cut(std::move(j), 60); }},
-    {"cut before the scan data", [](std::vector<unsigned char> j) { return Cut(j, ScanDataStart(j)); }},
-    {"cut in the middle", [](std::vector<unsigned char> j) { return Cut(j, j.size() / 2); }},
+    {"cut before the scan data",
+     [](std::vector<unsigned char> j) {
+         const std::size_t keep = ScanDataStart(j);
+         return Cut(std::move(j), keep);
+     }},
+    {"cut in the middle",
+     [](std::vector<unsigned char> j) {
+         const std::size_t keep = j.size() / 2;
+         return Cut(std::move(j), keep);
+     }},
     {"garbage",
      [](std::vector<unsigned char> j) {
          for (std::size_t at = 0; at < j.size(); ++at) {

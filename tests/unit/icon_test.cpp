@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr std::array<uint32_t, 16> kStandardPalette = {0x000000, 0x800000, 0x008
                                                        0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
 int CountOf(const ui::Bitmap& icon, uint32_t rgb) {
-    return int(std::count(icon.Data(), icon.Data() + icon.Width() * icon.Height(), rgb));
+    return int(std::count(icon.Data(), icon.Data() + std::ptrdiff_t(icon.Width()) * icon.Height(), rgb));
 }
 
 TEST(MainIcon, Is32By32InTheStandardPaletteOnWhite) {

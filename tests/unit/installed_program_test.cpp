@@ -3,6 +3,7 @@
 // and display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -78,9 +79,8 @@ public:
 
 private:
     bool Refused(const std::string& path) const {
-        for (const fs::path& folder : refused_)
-            if (fs::path(path).parent_path() == folder) return true;
-        return false;
+        const fs::path parent = fs::path(path).parent_path();
+        return std::find(refused_.begin(), refused_.end(), parent) != refused_.end();
     }
     ui::PosixFileSystem real_;
     std::vector<fs::path> refused_;

@@ -58,21 +58,21 @@ TEST(KeepPatchOnScreen, OnAScreenNarrowerThanThePatchTheLowEdgeIsTestedFirst) {
 }
 
 TEST(StretchPixels, TwentyToSixtyRepeatsEachPixelIntoAThreeByThreeBlock) {
-    std::array<uint32_t, 20 * 20> patch{};
+    std::array<uint32_t, size_t{20} * 20> patch{};
     for (int32_t y = 0; y < 20; ++y) {
-        for (int32_t x = 0; x < 20; ++x) patch[size_t(y * 20 + x)] = 0x010000u * uint32_t(y) + uint32_t(x) + 1;
+        for (int32_t x = 0; x < 20; ++x) patch[size_t(y) * 20 + size_t(x)] = 0x010000u * uint32_t(y) + uint32_t(x) + 1;
     }
     constexpr uint32_t kGuard = 0xDEADBEEF;
-    std::array<uint32_t, 60 * 60 + 1> view;
+    std::array<uint32_t, size_t{60} * 60 + 1> view;
     view.fill(kGuard);
     ui::StretchPixels(patch.data(), 20, 20, view.data(), 60, 60);
     for (int32_t y = 0; y < 60; ++y) {
         for (int32_t x = 0; x < 60; ++x) {
-            ASSERT_EQ(view[size_t(y * 60 + x)], 0x010000u * uint32_t(y / 3) + uint32_t(x / 3) + 1)
+            ASSERT_EQ(view[size_t(y) * 60 + size_t(x)], 0x010000u * uint32_t(y / 3) + uint32_t(x / 3) + 1)
                 << "view pixel " << x << ", " << y;
         }
     }
-    EXPECT_EQ(view[60 * 60], kGuard);
+    EXPECT_EQ(view[size_t{60} * 60], kGuard);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "../common/settings_bytes.h"
 #include "settings/settings_file.h"
 #include "temp_folder.h"
 
@@ -26,21 +27,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kOldBytes = "S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
+const std::string kOldBytes = vemto_tests::SettingsValues{}.Bytes();
 constexpr std::string_view kNewBytes = "S11)3\r\nS12)1\r\n";
 
 using vemto::testing::TempFolder;
 
-void WriteBytes(const std::string& path, std::string_view bytes, mode_t mode = 0644) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ::chmod(path.c_str(), mode);
-}
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vemto::testing::ReadBytes;
+using vemto::testing::WriteBytes;
 
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -156,7 +149,7 @@ TEST_F(PosixFileSystemTest, AWriteKeepsTheOldModeAndANewFileGetsAnOrdinaryOne) {
 
 TEST_F(PosixFileSystemTest, ReadStopsAtTheLimit) {
     const std::string path = folder_ / "big.opt";
-    constexpr uintmax_t kTenMegabytes = 10u * 1024u * 1024u;
+    constexpr uintmax_t kTenMegabytes = uintmax_t{10} * 1024 * 1024;
     WriteBytes(path, kOldBytes);
     fs::resize_file(path, kTenMegabytes);
     EXPECT_EQ(files_.EntrySize(path), static_cast<int64_t>(kTenMegabytes));
@@ -321,8 +314,8 @@ TEST_F(PosixFileSystemTest, AFileTheUserCannotOpenForWritingIsNeverReplaced) {
 
 TEST_F(PosixFileSystemTest, InAFolderThatTakesNoFileTheFileIsRewrittenInPlaceWholeOrNotAtAll) {
     // 56 bytes: one-character calibration.
-    const std::string old56 = "S11)1\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)7\r\nS31)0\r\nS32)0\r\n";
-    const std::string new57 = "S11)3\r\nS12)1\r\nS13)1\r\nS14)9\r\nS21)1\r\nS22)40\r\nS31)1\r\nS32)2\r\n";
+    const std::string old56 = vemto_tests::SettingsValues{.restore = "1", .calibration = "7"}.Bytes();
+    const std::string new57 = vemto_tests::EveryValueChanged().Bytes();
     ASSERT_EQ(old56.size(), 56u);
     ASSERT_EQ(new57.size(), 57u);
     struct InPlaceCase {

@@ -367,14 +367,8 @@ TEST(ScenarioMenus, CloseFromEitherMenuOrTheSliderWindowEndsTheProgramAndSavesWh
         for (const SaveCase& s : saves) {
             SCOPED_TRACE("how " + std::to_string(int(how)) + ", S11 " + s.s11);
             ProgramFixture program;
-            SettingsValues values{.restore = s.s11,
-                                  .fullLength = "1",
-                                  .sliderBound = "1",
-                                  .fastStep = "7",
-                                  .units = "1",
-                                  .calibration = "25",
-                                  .zeroLine = "1",
-                                  .sliderColor = "2"};
+            SettingsValues values = vemto_tests::EveryValueChanged();
+            values.restore = s.s11;
             const std::string before = SettingsBytes(values);
             program.WriteSettings(before);
             program.Start();

@@ -33,9 +33,9 @@ ui::Point BarPoint(Orientation o) {
 // A point of the slider's box away from its labels.
 ui::Point SliderBoxPoint(Orientation o) {
     switch (o) {
-        case EdgeUp: return {40, 60};
+        case EdgeUp:
         case EdgeDown: return {40, 60};
-        case EdgeRight: return {60, 50};
+        case EdgeRight:
         case EdgeLeft: return {60, 50};
         default: return {};
     }

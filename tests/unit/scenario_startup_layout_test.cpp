@@ -55,7 +55,7 @@ TEST(ScenarioStartup, EachRestoredOrientationShapesTheSliderAtCreationAndLaysOut
         for (const std::string s31 : {"0", "1"}) {
             // The long scale resizes the window during its own first layout.
             const std::string s12 = s31 == "0" ? "0" : "1";
-            SCOPED_TRACE("S11 " + c.s11 + ", S12 " + s12 + ", S31 " + s31);
+            SCOPED_TRACE(::testing::Message() << "S11 " << c.s11 << ", S12 " << s12 << ", S31 " << s31);
             ProgramFixture program;
             program.WriteSettings(File(c.s11, s12, s31));
             program.CreateWindows();

@@ -15,14 +15,7 @@ namespace {
 const std::string kDefaultFile = SettingsBytes({});
 
 // Every value differs from its default, so that a fill from the defaults shows.
-const std::string kChangedFile = SettingsBytes({.restore = "2",
-                                                .fullLength = "1",
-                                                .sliderBound = "1",
-                                                .fastStep = "7",
-                                                .units = "1",
-                                                .calibration = "35",
-                                                .zeroLine = "1",
-                                                .sliderColor = "1"});
+const std::string kChangedFile = SettingsBytes(vemto_tests::EveryValueChanged());
 
 const std::string kNotSaved = "Ошибка записи на диск. Настройки не сохранены.";
 

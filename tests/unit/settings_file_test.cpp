@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/settings_bytes.h"
 #include "platform/posix/posix_file_system.h"
 
 namespace vemto {
@@ -37,7 +38,7 @@ const std::string kNotRepaired = "Файл настроек поврежден. 
 const std::string kNotSaved = "Ошибка записи на диск. Настройки не сохранены.";
 
 // The file written with the default values, byte for byte.
-const std::string kDefaultFile = "S11)0\r\nS12)0\r\nS13)0\r\nS14)5\r\nS21)0\r\nS22)28\r\nS31)0\r\nS32)0\r\n";
+const std::string kDefaultFile = vemto_tests::SettingsValues{}.Bytes();
 const SettingsRecord kDefaults{"0", "0", "0", "5", "0", "28", "0", "0"};
 
 // Lines joined with CR LF after each.
@@ -52,16 +53,8 @@ std::string Lines(std::initializer_list<std::string_view> lines) {
 
 using vemto::testing::TempFolder;
 
-void WriteBytes(const std::string& path, std::string_view bytes, mode_t mode) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ::chmod(path.c_str(), mode);
-}
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vemto::testing::ReadBytes;
+using vemto::testing::WriteBytes;
 
 // Random bytes without a decimal digit: no value read from them can be valid.
 std::string RandomBytesWithoutDigits(size_t size, unsigned seed) {
@@ -146,8 +139,7 @@ std::vector<LoadCase> LoadCases() {
         {"Ctrl-Z at the start of line 7: lines 7 and 8 read empty",
          Setup::File,
          Lines({"S11)0", "S12)0", "S13)0", "S14)5", "S21)0", "S22)28",
-                "\x1A"
-                "31)0",
+                "\03231)0",  // Ctrl-Z (octal 032), then "31)0"
                 "S32)0"}),
          57,
          kDefaults,
@@ -222,7 +214,7 @@ std::vector<LoadCase> LoadCases() {
 }
 
 TEST(SettingsFileLoad, EachFileGivesItsRecordFileAndMessages) {
-    constexpr uintmax_t kTenMegabytes = 10u * 1024u * 1024u;
+    constexpr uintmax_t kTenMegabytes = uintmax_t{10} * 1024 * 1024;
     for (const LoadCase& c : LoadCases()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.bytes.size(), c.size);
@@ -305,7 +297,7 @@ public:
         files[path] = std::string(bytes);
         return true;
     }
-    bool FileExists(const std::string& path) override { return files.count(path) != 0; }
+    bool FileExists(const std::string& path) override { return files.contains(path); }
 };
 
 class SettingsFileSaveTest : public ::testing::Test {
@@ -367,11 +359,10 @@ TEST_F(SettingsFileSaveTest, AFailedApplyTellsTheUserAndKeepsTheOldBytes) {
         files_.writesFail = c.writesFail;
         shown_.clear();
         const SettingsRecord applied{"2", "1", "0", "7", "1", "30", "0", "3"};
-        SettingsRecord record = applied;
-        file_.SaveByApply(record);
+        // The record is taken by const reference: a failed save cannot change it.
+        file_.SaveByApply(applied);
         EXPECT_EQ(files_.files[path_], kDefaultFile);
         EXPECT_EQ(shown_, std::vector<std::string>{kNotSaved});
-        EXPECT_EQ(record, applied);
     }
 }
 

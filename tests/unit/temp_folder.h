@@ -1,9 +1,14 @@
-// A fresh folder under the system's temporary folder for one test, removed with everything in it.
+// A fresh folder under the system's temporary folder for one test, removed with everything in it, and
+// the plain reads and writes the file tests make in it.
 #pragma once
 
-#include <stdlib.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -42,5 +47,18 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Writes `bytes` as the whole file at `path`, then gives it `mode`.
+inline void WriteBytes(const std::string& path, std::string_view bytes, mode_t mode = 0644) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ::chmod(path.c_str(), mode);
+}
+
+// The whole file at `path`, or nothing when it cannot be read.
+inline std::optional<std::string> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 }  // namespace vemto::testing
