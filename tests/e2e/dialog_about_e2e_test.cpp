@@ -131,7 +131,7 @@ TEST_F(DialogAboutE2e, AChangeNotAppliedSurvivesAnotherWindowPassingOver) {
     ASSERT_NE(dialog, kNoWindow) << "Настройка... did not open the dialog";
     const Geometry g = x->GeometryOf(dialog);
     const Rect whole{0, 0, g.width, g.height};
-    ClickIn(dialog, kFullLengthBox);
+    ClickIn(dialog, dialog::kFullLengthBox);
     // The pointer off the dialog, so that no control shows it hovering, before and after.
     x->MoveMouse(g.x + g.width + 20, g.y + g.height + 20);
     const Image ticked = Settled(dialog, whole);
@@ -143,7 +143,7 @@ TEST_F(DialogAboutE2e, AChangeNotAppliedSurvivesAnotherWindowPassingOver) {
     }
     EXPECT_TRUE(WaitUntil([&] { return Settled(dialog, whole) == ticked; }))
         << "the dialog, painted again, no longer shows the change";
-    ClickIn(dialog, kApply);
+    ClickIn(dialog, dialog::kApplyButton);
     const std::string expected = Settings{.fullLength = "1"}.Bytes();
     EXPECT_TRUE(WaitUntil([&] { return vemto->ReadSettings() == expected; }))
         << "file: " << vemto->ReadSettings().value_or("(none)");

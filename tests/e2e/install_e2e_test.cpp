@@ -144,7 +144,7 @@ protected:
         if (withRuntimeFolder_) {
             set.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
         } else {
-            unset.push_back("XDG_RUNTIME_DIR");
+            unset.emplace_back("XDG_RUNTIME_DIR");
         }
         return std::make_unique<Process>(Process::Command{.argv = argv,
                                                           .env = Environment(set, unset),
