@@ -27,7 +27,7 @@ struct FakeServer final : ActivationPolicy::Server {
     std::set<WindowId> exposed;
     WindowId focus = kNoWindow;  // one of the program's windows, or kNoWindow for another program's
     bool ManagerRunning() override { return manager; }
-    bool Exposed(WindowId window) override { return exposed.count(window) != 0; }
+    bool Exposed(WindowId window) override { return exposed.contains(window); }
     WindowId FocusedWindow() override { return focus; }
     bool HoldsFocus(WindowId window) override { return focus == window; }
 };

@@ -31,7 +31,7 @@ struct FakeServer final : StackingPolicy::Server {
     bool HoldsFocus(WindowId window) override { return focus == window; }
     bool LiesBelow(WindowId window, WindowId other) override {
         EXPECT_EQ(other, kScale);
-        return belowOrdinary.count(window) != 0;
+        return belowOrdinary.contains(window);
     }
     bool ManagerRestacks() override {
         ++supportQuestions;

@@ -137,7 +137,7 @@ TEST_F(SystemNames, TheShellOpensLinksAsGivenAndFilesOnlyWhenTheyExist) {
         {"svn+ssh://host/repo", true},
         {"view-source:x", true},
         {page, true},
-        {"C:\\no\\such\\page.html", false},
+        {R"(C:\no\such\page.html)", false},
         {"c:", false},
         {"1ab:x", false},
         {"+ab:x", false},
