@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program, the unit tests and the Qt end-to-end tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build folder of their own and runs those tests; any finding fails.
-# Extra arguments go to ctest (e.g. -R Startup).
-#   scripts/test-sanitize.sh [ctest arguments...]
+# Extra arguments go to ctest (e.g. -R Startup). With --build-only it builds and stops, so that the
+# test command can build this while the main build's tests run.
+#   scripts/test-sanitize.sh [--build-only | ctest arguments...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VEMTO_SANITIZE_BUILD_DIR:-${VEMTO_BUILD_DIR:-$root/build}-sanitize}"
@@ -12,6 +13,7 @@ build="${VEMTO_SANITIZE_BUILD_DIR:-${VEMTO_BUILD_DIR:-$root/build}-sanitize}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
   -DVEMTO_SANITIZE=ON -DVEMTO_BUILD_BENCH=OFF -DVEMTO_WIN32_EXECUTABLE= >/dev/null
 cmake --build "$build" -j"$(nproc)" --target unit_tests e2e_tests Vemto
+[ "${1:-}" = "--build-only" ] && exit 0
 
 # Reports go to files, one per process: the end-to-end tests run the program as a child (some as
 # the user nobody, hence a folder anyone may write to), and a finding there must fail the run even

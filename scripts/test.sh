@@ -30,9 +30,23 @@ cmake --build "$build-windows" -j"$(nproc)"
 
 # The main build treats warnings as errors (VEMTO_WERROR).
 cmake --build "$build" -j"$(nproc)"
-cd "$build"
-ctest --output-on-failure -j2 "$@"
 
-# The unit and Qt end-to-end tests, built again with AddressSanitizer and UndefinedBehaviorSanitizer,
-# pass with no finding.
+# The unit and Qt end-to-end tests are built again with AddressSanitizer and UndefinedBehaviorSanitizer
+# while the main build's tests run: the end-to-end tests run one at a time and leave a core to spare,
+# and the build yields to them (nice). Its output goes to a log, shown if it fails.
+sanitizeLog="$(mktemp)"
+trap 'rm -f "$sanitizeLog"' EXIT
+VEMTO_SANITIZE_BUILD_DIR="$build-sanitize" nice -n 10 "$root/scripts/test-sanitize.sh" --build-only \
+  >"$sanitizeLog" 2>&1 &
+sanitizeBuild=$!
+testStatus=0
+(cd "$build" && ctest --output-on-failure -j2 "$@") || testStatus=$?
+if ! wait "$sanitizeBuild"; then
+  cat "$sanitizeLog" >&2
+  echo "the sanitizer build failed" >&2
+  exit 1
+fi
+[ "$testStatus" -eq 0 ] || exit "$testStatus"
+
+# Those tests, run again in the sanitizer build, pass with no finding.
 VEMTO_SANITIZE_BUILD_DIR="$build-sanitize" "$root/scripts/test-sanitize.sh"
