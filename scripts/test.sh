@@ -33,19 +33,21 @@ cmake --build "$build" -j"$(nproc)"
 
 # The unit and Qt end-to-end tests are built again with AddressSanitizer and UndefinedBehaviorSanitizer
 # while the main build's tests run: the end-to-end tests run one at a time and leave a core to spare,
-# and the build yields to them (nice). Its output goes to a log, shown if it fails.
+# and the build yields to them (nice). Its output goes to a log, shown if it fails. The Windows suite
+# waits for that build to end: a Wine under load drops keys (see win32_e2e_test.cpp).
 sanitizeLog="$(mktemp)"
 trap 'rm -f "$sanitizeLog"' EXIT
 VEMTO_SANITIZE_BUILD_DIR="$build-sanitize" nice -n 10 "$root/scripts/test-sanitize.sh" --build-only \
   >"$sanitizeLog" 2>&1 &
 sanitizeBuild=$!
 testStatus=0
-(cd "$build" && ctest --output-on-failure -j2 "$@") || testStatus=$?
+(cd "$build" && ctest --output-on-failure -j2 -LE win32 "$@") || testStatus=$?
 if ! wait "$sanitizeBuild"; then
   cat "$sanitizeLog" >&2
   echo "the sanitizer build failed" >&2
   exit 1
 fi
+(cd "$build" && ctest --output-on-failure -j2 -L win32 "$@") || testStatus=$?
 [ "$testStatus" -eq 0 ] || exit "$testStatus"
 
 # Those tests, run again in the sanitizer build, pass with no finding.
