@@ -8,7 +8,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
-tidy="$(command -v clang-tidy-14 || command -v clang-tidy)"
+# Version 22 leaves the code of system headers (Qt, GoogleTest, the C++ library) alone, which makes
+# it about three times as quick as version 14 over these sources.
+tidy="$(command -v clang-tidy-22)" || { echo "clang-tidy-22 is missing: run scripts/setup.sh" >&2; exit 2; }
 [ -f "$build/compile_commands.json" ] || { echo "no compile database in $build" >&2; exit 2; }
 
 # Every source of ours that the build compiles (the generated Qt and embedded files are not ours).

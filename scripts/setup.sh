@@ -20,7 +20,7 @@ packages=(
   # end-to-end tests under real window managers (xfwm4 reaches its settings through xfconf on D-Bus)
   openbox icewm fluxbox xfwm4 xfconf dbus-daemon
   # checks of the code: static analysis and the formatter (python3 comes with them)
-  clang-tidy-14 clang-format-14
+  clang-tidy-22 clang-format-14
 )
 
 # One query for the whole list: dpkg reads its database once, so the command is quick once all is

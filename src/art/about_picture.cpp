@@ -25,7 +25,8 @@ struct JpegErrors {
 };
 
 [[noreturn]] void EscapeOnError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->escape, 1);
+    // libjpeg's error handler must not return, and no exception may cross its C frames.
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->escape, 1);  // NOLINT(modernize-avoid-setjmp-longjmp)
 }
 
 // Level -1 is a warning about corrupt data; levels 0 and up are trace messages, which we ignore.
@@ -63,7 +64,7 @@ uint32_t PackRgb(const JSAMPLE* pixel) {
 // error jump back to setjmp skips no destructor; picture belongs to the caller.
 bool Decompress(jpeg_decompress_struct& info, JpegErrors& errors, const unsigned char* data, unsigned long size,
                 ui::Bitmap& picture) {
-    if (setjmp(errors.escape) != 0) {
+    if (setjmp(errors.escape) != 0) {  // NOLINT(modernize-avoid-setjmp-longjmp): see EscapeOnError
         return false;
     }
     jpeg_create_decompress(&info);

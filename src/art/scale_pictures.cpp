@@ -178,7 +178,7 @@ constexpr int kLastMarker = 8;
 }  // namespace
 
 ui::Bitmap MakeScalePicture(int pictureNumber) {
-    if (pictureNumber < 1 || pictureNumber > int(kPictureLayouts.size())) return {};
+    if (pictureNumber < 1 || std::cmp_greater(pictureNumber, kPictureLayouts.size())) return {};
     const PictureLayout& layout = kPictureLayouts[size_t(pictureNumber - 1)];
     PicturePainter painter(layout);
     DrawTicks(painter);

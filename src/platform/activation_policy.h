@@ -84,7 +84,7 @@ private:
     bool queued_ = false;
     // The window last activated, while the activation may still be undone.
     WindowId activated_ = kNoWindow;
-    Time activatedAt_{};
+    Time activatedAt_;
     int repeats_ = 0;
     bool menuWaiting_ = false;
 };

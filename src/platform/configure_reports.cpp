@@ -18,7 +18,7 @@ std::optional<Point> ConfigureReports::Configured(WindowId window, Point at, boo
     if (sent) return at;
     // Inside a manager's frame the server reports the place in the frame, which says nothing of the
     // place on the screen.
-    if (frames_.find(window) != frames_.end()) return std::nullopt;
+    if (frames_.contains(window)) return std::nullopt;
     // The server also reports a window whose stacking alone changed (a raise), at the place it
     // already had. Such a report says nothing of a move, and taken late, after the program has asked
     // for the next place, it would read as a move held back: only a new place counts.

@@ -45,7 +45,10 @@ public:
     explicit Form(std::string name);
     ~Form() override;
 
-    FormPeer* Peer() const { return static_cast<FormPeer*>(Control::Peer()); }
+    // The same peer as the control's, seen as the form's peer it always is.
+    FormPeer* Peer() const {  // NOLINT(bugprone-derived-method-shadowing-base-method)
+        return static_cast<FormPeer*>(Control::Peer());
+    }
 
     BorderStyle GetBorderStyle() const { return borderStyle_; }
     void SetBorderStyle(BorderStyle style);

@@ -28,8 +28,8 @@ void WindowPlacement::ForgetOld(Time now) {
     auto* const end = pending_.begin() + std::ptrdiff_t(pendingCount_);
     auto* const fresh =
         std::find_if(pending_.begin(), end, [now](const Pending& p) { return now - p.asked < kAnswerTime; });
-    std::move(fresh, end, pending_.begin());
     pendingCount_ = std::size_t(end - fresh);
+    std::move(fresh, end, pending_.begin());
 }
 
 WindowPlacement::Verdict WindowPlacement::Reported(Point at, Time now) {
@@ -42,8 +42,8 @@ WindowPlacement::Verdict WindowPlacement::Reported(Point at, Time now) {
     if (found != end) {
         // The echo of a move asked for; the ones asked for before it are past.
         auto* const later = found + 1;
-        std::move(later, end, pending_.begin());
         pendingCount_ = std::size_t(end - later);
+        std::move(later, end, pending_.begin());
         return Verdict::Echo;
     }
     if (at == wanted_) {

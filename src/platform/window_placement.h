@@ -64,7 +64,7 @@ private:
     Point wanted_{};
     // Where the window was when it was last mapped, and when.
     Point mapAt_{};
-    Time mapTime_{};
+    Time mapTime_;
     bool placing_ = false;
     bool mapped_ = false;
     bool putBack_ = false;

@@ -703,7 +703,7 @@ unsigned XServer::KeycodeFor(unsigned long keysym, bool* needsShift) {
         bool empty = true;
         for (int i = 0; i < perKey; ++i) empty &= map[(k - minKc) * perKey + i] == NoSymbol;
         bool taken = false;
-        for (const SpareKey& sk : spareKeys_) taken |= sk.keycode == unsigned(k);
+        for (const SpareKey& sk : spareKeys_) taken |= std::cmp_equal(sk.keycode, k);
         if (empty && !taken) spare = unsigned(k);
     }
     XFree(map);

@@ -220,7 +220,8 @@ public:
         bool tray = true;  // start `trayer` and wait until it owns the system tray selection
         WindowManager windowManager = WindowManager::kNone;  // started after the tray host
         // Extensions the server leaves out ("MIT-SHM", "DAMAGE"), as servers without them do.
-        std::vector<std::string> withoutExtensions{};
+        // The initializer lets a designated initializer leave the field out without a warning.
+        std::vector<std::string> withoutExtensions{};  // NOLINT(readability-redundant-member-init)
     };
     XServer();
     explicit XServer(const Options& options);

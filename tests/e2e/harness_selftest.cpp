@@ -178,7 +178,7 @@ TEST_F(HarnessTest, SavedPngDecodesToTheSamePixels) {
     fs::create_directories(dir);
     img.SavePng(dir / "p.png");
     const std::string cmd = convert.string() + " " + (dir / "p.png").string() + " rgb:" + (dir / "p.rgb").string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(std::system(cmd.c_str()), 0);  // NOLINT(bugprone-command-processor): our own fixed command
     std::ifstream in(dir / "p.rgb", std::ios::binary);
     const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove_all(dir);

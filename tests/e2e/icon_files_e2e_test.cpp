@@ -47,7 +47,7 @@ TEST_P(IconFiles, DecodeToThePictureRepeatedAndCentredOnATransparentSquare) {
     const fs::path rgba =
         fs::temp_directory_path() / ("vemto-icon-" + name + "-" + std::to_string(::getpid()) + ".rgba");
     const std::string command = convert.string() + " " + png.string() + " -depth 8 rgba:" + rgba.string();
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;  // NOLINT(bugprone-command-processor): our own fixed command
     std::ifstream in(rgba, std::ios::binary);
     const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove(rgba);

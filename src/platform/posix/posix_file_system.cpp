@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -201,7 +202,7 @@ bool WriteInPlace(const std::string& target, std::string_view bytes) {
     oldKept = oldKept && ReadStart(file.get(), old);
 
     const ssize_t written = WriteAt(file.get(), bytes, 0);
-    if (written == static_cast<ssize_t>(bytes.size())) {
+    if (std::cmp_equal(written, bytes.size())) {
         return ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(file.get()) == 0 &&
                file.Close();
     }
