@@ -7,9 +7,12 @@
 #include "vemto_expect.h"
 
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 namespace e2e {
@@ -62,6 +65,50 @@ TEST_F(StartupE2e, WithoutSettingsFileCreatesTheDefaultFileAndLaysOutEdgeUp) {
     EXPECT_NE(x->WaitForTrayIcon(), kNoWindow) << "no tray icon docked in the tray";
     EXPECT_TRUE(NoMessageBox(*x));
     EXPECT_TRUE(vemto->Running());
+}
+
+// The first frame the scale shows is its picture, not what lay beneath it (here the bare root's black)
+// until the program gets round to painting: the screen is read the moment the server reports the
+// map, before the program can have heard of it, and compared with the settled picture away from the
+// parts that change by themselves (the magnifier at the zero, the slider with its reading).
+TEST_F(StartupE2e, TheScalesFirstFrameIsItsPicture) {
+    Display* dpy = x->display();
+    XSelectInput(dpy, x->root(), SubstructureNotifyMask);
+    x->Sync();
+    StartVemto();
+    std::optional<Image> firstFrame;
+    Geometry scale;
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (!firstFrame && std::chrono::steady_clock::now() < deadline) {
+        if (XPending(dpy) == 0) {
+            pollfd connection{ConnectionNumber(dpy), POLLIN, 0};
+            ::poll(&connection, 1, 50);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(dpy, &event);
+        if (event.type != MapNotify || x->StringProperty(event.xmap.window, "_VEMTO_FORM") != "Form1") continue;
+        scale = x->GeometryOf(event.xmap.window);
+        firstFrame = x->Screenshot(scale);
+    }
+    XSelectInput(dpy, x->root(), NoEventMask);
+    ASSERT_TRUE(firstFrame.has_value()) << "the scale never mapped";
+
+    Layout layout;
+    ASSERT_TRUE(WaitForLayout(*x, kEdgeUp, false, &layout));
+    ASSERT_EQ(layout.scaleGeometry, scale) << "the scale moved after it mapped";
+    const Image settled = x->SettledScreenshot(scale);
+    // Right of the slider, to the scale's far end: the graduation and its numbers.
+    const int from = layout.sliderGeometry.x + layout.sliderGeometry.width - scale.x;
+    ASSERT_LT(from, scale.width - 1);
+    const Rect still{from, 0, scale.width - from, scale.height};
+    const Image first = firstFrame->Crop(still);
+    const Image picture = settled.Crop(still);
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int px = 0; px < picture.width(); ++px) differing += first.At(px, y) == picture.At(px, y) ? 0 : 1;
+    EXPECT_EQ(differing, 0) << "pixels of the first frame that are not the scale's picture, of "
+                            << picture.width() * picture.height();
 }
 
 TEST_F(StartupE2e, TheTrayIconIsThereWhileTheRepairMessageIsStillUpAndItsClicksDoNoHarm) {
@@ -330,7 +377,7 @@ void PrintTo(const DpiRow& r, std::ostream* os) { *os << r.name << " S11 \"" << 
 class HighDpiEnvironment : public E2eTest, public ::testing::WithParamInterface<DpiRow> {};
 
 TEST_P(HighDpiEnvironment, LaysOutInDevicePixels) {
-    const DpiRow row = GetParam();
+    const DpiRow& row = GetParam();
     Settings s;
     s.restore = row.s11;
     StartVemto(Start(s.Bytes()).Env(row.env));

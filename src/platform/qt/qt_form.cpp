@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -369,16 +370,46 @@ void QtFormPeer::DrawPixels(int32_t x, int32_t y, int32_t width, int32_t height,
 
 void QtFormPeer::ShowNative() {
     EnsureNative();
+    if (mappedOnce_) {
+        MapNow();
+        return;
+    }
+    // A window shown for the first time is laid out by the command that shows it (its first resize
+    // comes after the showing), so its picture is ready only once that command is done.
+    if (firstMapQueued_) return;
+    firstMapQueued_ = true;
+    QMetaObject::invokeMethod(
+        widget_.get(),
+        [this] {
+            firstMapQueued_ = false;
+            if (!form_.Visible() || mappedOnce_) return;
+            MapNow();
+            host_.RestackStayOnTop();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtFormPeer::MapNow() {
+    mappedOnce_ = true;
     if (!widget_->isVisible()) {
+        const auto window = static_cast<unsigned long>(widget_->winId());
         // Both are read by a manager when the window maps.
         if (QWindow* parent = host_.StackingParentFor(form_)) widget_->windowHandle()->setTransientParent(parent);
-        host_.X11().SetStatesBeforeMap(static_cast<unsigned long>(widget_->winId()));
+        host_.X11().SetStatesBeforeMap(window);
+        const QImage picture = widget_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        host_.X11().SetPictureAtMap(window, reinterpret_cast<const uint32_t*>(picture.constBits()), picture.width(),
+                                    picture.height());
+        pictureAtMap_ = true;
         justMapped_ = true;
     }
     widget_->show();
 }
 
 void QtFormPeer::OnExposed() {
+    if (pictureAtMap_) {
+        pictureAtMap_ = false;
+        host_.X11().ForgetPictureAtMap(static_cast<unsigned long>(widget_->winId()));
+    }
     if (justMapped_) {
         justMapped_ = false;
         mappedAt_ = std::chrono::steady_clock::now();

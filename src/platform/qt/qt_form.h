@@ -57,7 +57,8 @@ public:
     // The native window exists and is mapped the first time the form is shown.
     void EnsureNative();
     bool NativeCreated() const { return native_; }
-    // Maps the window, its states set first.
+    // Maps the window, its states set first. The first showing waits for the end of the command
+    // that asked for it (see MapNow).
     void ShowNative();
     // The window has been mapped and can be drawn on (and so activated).
     void OnExposed();
@@ -81,6 +82,9 @@ private:
     void ApplyGeometry();
     void ApplyShape();
     void ApplyFlags();
+    // Maps the window now, its picture handed to the server first so that it shows from the first
+    // frame on.
+    void MapNow();
 
     Form& form_;
     FormHost& host_;
@@ -89,6 +93,9 @@ private:
     bool native_ = false;
     WindowPlacement placement_;
     bool justMapped_ = false;  // shown, not yet exposed
+    bool mappedOnce_ = false;
+    bool firstMapQueued_ = false;
+    bool pictureAtMap_ = false;  // the server holds the window's picture as its background
     std::chrono::steady_clock::time_point mappedAt_;
 };
 

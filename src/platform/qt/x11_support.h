@@ -35,6 +35,12 @@ public:
     // Before each map: keeps the window off the taskbar and the pager. A manager reads a window's
     // _NET_WM_STATE only when it maps and removes it when it is withdrawn, so it is set every time.
     void SetStatesBeforeMap(unsigned long window);
+    // Before a map: the server is to paint `pixels` (width x height, 0xAARRGGBB, rows without gaps) as
+    // the window's background, so that the window's first frame on the screen is its picture; a
+    // window of an unusual visual is left as it is. ForgetPictureAtMap, once the window has painted
+    // itself, takes the background away again.
+    void SetPictureAtMap(unsigned long window, const uint32_t* pixels, int width, int height);
+    void ForgetPictureAtMap(unsigned long window);
     // After a map, under a manager: asks it to keep those states (a withdrawal it handled late may
     // have removed them after they were set).
     void KeepStates(unsigned long window);
