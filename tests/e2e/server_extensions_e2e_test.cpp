@@ -54,7 +54,8 @@ bool Offers(Display* display, const char* extension) {
 TEST_P(ServerExtensionsE2e, TheViewFollowsTheScreenUnderAStillPatchExactly) {
     for (const std::string& gone : GetParam().withoutExtensions)
         ASSERT_FALSE(Offers(x->display(), gone.c_str())) << "the server still offers " << gone;
-    if (!GetParam().launcher.empty() && std::system("unshare --ipc true > /dev/null 2>&1") != 0)
+    if (!GetParam().launcher.empty() &&
+        std::system("unshare --ipc true > /dev/null 2>&1") != 0)  // NOLINT(bugprone-command-processor)
         GTEST_SKIP() << "no IPC namespace of its own for the program here";
     ASSERT_NO_FATAL_FAILURE(Start({}, GetParam().launcher));
     const Rect patch = ScalePatch();

@@ -212,7 +212,7 @@ const std::string kDefaultSettingsFile = Settings{}.Bytes();
 std::vector<XWindow> WindowsTitled(XServer& x, const std::string& prefix) {
     std::vector<XWindow> found;
     for (XWindow w : x.AllWindows())
-        if (x.Viewable(w) && x.Title(w).rfind(prefix, 0) == 0) found.push_back(w);
+        if (x.Viewable(w) && x.Title(w).starts_with(prefix)) found.push_back(w);
     return found;
 }
 
