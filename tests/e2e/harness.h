@@ -221,6 +221,9 @@ public:
         WindowManager windowManager = WindowManager::kNone;  // started after the tray host
         // Extensions the server leaves out ("MIT-SHM", "DAMAGE"), as servers without them do.
         std::vector<std::string> withoutExtensions{};
+        // Monitors the screen is split into (see SetMonitors), set before the tray host and the manager
+        // start; width and height must hold them all. Empty: the screen is one monitor.
+        std::vector<Rect> monitors{};
     };
     XServer();
     explicit XServer(const Options& options);
@@ -348,6 +351,16 @@ public:
     // XSync without discarding events.
     void Sync();
 
+    // --- Monitors --------------------------------------------------------------------------------
+    // Splits the one screen into these monitors, as RandR 1.5 monitors that clients (Qt, managers) see
+    // as monitors and whose changes they are told of; the first takes the screen's output, so the
+    // whole-screen monitor goes. Monitors set earlier are replaced.
+    void SetMonitors(const std::vector<Rect>& monitors);
+    // Removes the index-th of the monitors last set, as unplugging it does.
+    void RemoveMonitor(std::size_t index);
+    // The monitors the server reports now.
+    std::vector<Rect> Monitors();
+
 private:
     unsigned KeycodeFor(unsigned long keysym, bool* needsShift);
     void KeyEvent(unsigned keycode, bool press);
@@ -367,7 +380,8 @@ private:
         unsigned keycode;
         bool shifted;
     };
-    std::vector<SpareKey> spareKeys_;  // keysyms we bound to keycodes that had none
+    std::vector<SpareKey> spareKeys_;          // keysyms we bound to keycodes that had none
+    std::vector<unsigned long> monitorNames_;  // the atoms naming the monitors SetMonitors set
     struct LastPress {
         unsigned button = 0;
         int x = 0, y = 0;
