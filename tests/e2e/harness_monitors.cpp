@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,7 @@ std::vector<Rect> XServer::Monitors() {
     int count = 0;
     XRRMonitorInfo* info = XRRGetMonitors(dpy_, root(), True, &count);
     std::vector<Rect> monitors;
+    monitors.reserve(std::size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) monitors.push_back(Rect{info[i].x, info[i].y, info[i].width, info[i].height});
     if (info != nullptr) XRRFreeMonitors(info);
     return monitors;
