@@ -102,9 +102,8 @@ public:
 private:
     void DeliverTrayClick(MouseButton released);
     void WatchScreen(QScreen& screen);
-    // Reads the monitors and the desktop around them from Qt, which follows the X server's monitors.
-    // Reads the monitors and the desktop around them; `gone`, when given, is left out (Qt still lists a
-    // screen while it tells of its removal).
+    // Reads the monitors and the desktop around them from Qt, which follows the X server's monitors;
+    // `gone`, when given, is left out (Qt still lists a screen while it tells of its removal).
     void ReadScreens(const QScreen* gone = nullptr);
     void ScreensChanged(const QScreen* gone = nullptr);
     // Carry out what the activation rules ask.
