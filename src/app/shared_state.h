@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/orientation.h"
 #include "platform/geometry.h"
@@ -51,8 +52,10 @@ struct ProgramState {
     int32_t FastStepPixels = 0;
     bool FirstResize = false;
     int32_t LastScreenWidth = 0;
-    // The desktop of every monitor as the scale window last painted on it; a change clamps both windows.
+    // The desktop of every monitor as the scale window last saw it; a change brings both windows back.
     ui::Rect LastDesktop;
+    // The monitors as the scale window last saw them; a change brings both windows onto the new ones.
+    std::vector<ui::Rect> LastMonitors;
     bool ScaleDragging = false;
     bool HandsFreeDrag = false;
     int32_t ScaleGrabX = 0;
@@ -85,6 +88,7 @@ inline int32_t& FastStepPixels = Program.FastStepPixels;
 inline bool& FirstResize = Program.FirstResize;
 inline int32_t& LastScreenWidth = Program.LastScreenWidth;
 inline ui::Rect& LastDesktop = Program.LastDesktop;
+inline std::vector<ui::Rect>& LastMonitors = Program.LastMonitors;
 inline bool& ScaleDragging = Program.ScaleDragging;
 inline bool& HandsFreeDrag = Program.HandsFreeDrag;
 inline int32_t& ScaleGrabX = Program.ScaleGrabX;

@@ -16,6 +16,7 @@ int32_t TScreen::DesktopTop() const { return CurrentBackend().DesktopRect().top;
 int32_t TScreen::DesktopWidth() const { return CurrentBackend().DesktopRect().width; }
 int32_t TScreen::DesktopHeight() const { return CurrentBackend().DesktopRect().height; }
 Rect TScreen::DesktopRect() const { return CurrentBackend().DesktopRect(); }
+const std::vector<Rect>& TScreen::Monitors() const { return CurrentBackend().Monitors(); }
 
 TApplication::~TApplication() { DestroyForms(); }
 

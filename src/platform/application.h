@@ -102,6 +102,8 @@ public:
     int32_t DesktopWidth() const;
     int32_t DesktopHeight() const;
     Rect DesktopRect() const;
+    // Each monitor's rectangle, the primary one first; kept by the backend, so asking costs nothing.
+    const std::vector<Rect>& Monitors() const;
 };
 extern TScreen Screen;
 

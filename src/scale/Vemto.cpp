@@ -133,6 +133,7 @@ void TForm1::FormCreate() {
     HandsFreeDrag = false;
     FastStepPixels = ParseInteger(Settings.FastStep).value;
     LastDesktop = ui::Screen.DesktopRect();
+    LastMonitors = ui::Screen.Monitors();
     LastScreenWidth = LastDesktop.width;
 }
 
@@ -146,16 +147,9 @@ void TForm1::FormResize() {
 }
 
 void TForm1::FormPaint() {
-    const ui::Rect desktop = ui::Screen.DesktopRect();
-    if (desktop == LastDesktop) return;
-    // Recorded before the layout, whose closing repaint comes back here and must find them equal.
-    LastDesktop = desktop;
-    const bool newWidth = desktop.width != LastScreenWidth;
-    LastScreenWidth = desktop.width;
-    if (newWidth) ApplyOrientation();
-    // A smaller desktop may have left the windows off it: both come back within the limits at once,
-    // as after a key.
-    ClampToScreen();
+    // The common case is one comparison of the desktop and of the (few) monitors.
+    if (!MonitorsChanged()) return;
+    PlaceOnNewMonitors(CurrentPlaces());
 }
 
 void TForm1::FormActivate() { ui::Application->HideTaskbarWindow(); }

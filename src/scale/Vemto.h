@@ -9,6 +9,7 @@
 #include "platform/menu.h"
 #include "platform/system.h"
 #include "platform/timer.h"
+#include "scale/monitor_rules.h"
 
 namespace vemto {
 
@@ -109,6 +110,11 @@ public:
     void FollowCursor();
     void ClampToScreen();
     void FormMovedBySystem(ui::Point previous, ui::SystemMove how);
+
+    // Monitors coming, going and changing size.
+    bool MonitorsChanged() const;
+    PairPlaces CurrentPlaces() const;
+    void PlaceOnNewMonitors(PairPlaces before);
 
     // Magnifier and timer.
     void ScaleMagnifier();

@@ -50,17 +50,17 @@ CarryOverResult CarryOver(Orientation o, Orientation p, int32_t L, int32_t T, in
     return r;
 }
 
-ClampLimits ClampLimitsFor(Orientation o, ui::Rect desktop) {
+ClampLimits ClampLimitsFor(Orientation o, ui::Rect monitor) {
     if (!IsOrientation(o)) {
         // Before any orientation is chosen there is no shape to keep on the screen.
         constexpr Range kAny{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
         return ClampLimits{kAny, kAny, kAny, kAny};
     }
     const Limits& s = kScaleLimits[o];
-    const int32_t right = desktop.left + desktop.width;
-    const int32_t bottom = desktop.top + desktop.height;
-    const Range scaleLeft{desktop.left - s.leftInset, right - s.leftKeep};
-    const Range scaleTop{desktop.top - s.topInset, bottom - s.topKeep};
+    const int32_t right = monitor.left + monitor.width;
+    const int32_t bottom = monitor.top + monitor.height;
+    const Range scaleLeft{monitor.left - s.leftInset, right - s.leftKeep};
+    const Range scaleTop{monitor.top - s.topInset, bottom - s.topKeep};
     // The slider's limits are the scale's, moved across the axis by its fixed offset.
     const int32_t cross = SliderCrossOffset(o);
     ClampLimits limits{scaleLeft, scaleTop, scaleLeft, scaleTop};

@@ -51,10 +51,11 @@ struct ClampLimits {
     friend bool operator==(const ClampLimits&, const ClampLimits&) = default;
 };
 
-// The limits the keyboard clamp keeps both windows within, on the desktop of every monitor. Across the
-// axis the scale's shape stays wholly on the desktop; at the zero end it may reach the desktop's edge;
-// at the far end at least a few pixels of it stay on it. With no orientation nothing is limited.
-ClampLimits ClampLimitsFor(Orientation o, ui::Rect desktop);
+// The limits the keyboard clamp keeps both windows within on one monitor (monitor_rules.h says which).
+// Across the axis the scale's shape stays wholly on the monitor; at the zero end it may reach the
+// monitor's edge; at the far end at least a few pixels of it stay on it. With no orientation nothing is
+// limited.
+ClampLimits ClampLimitsFor(Orientation o, ui::Rect monitor);
 
 // Below the minimum -> the minimum; then above the maximum -> the maximum, so on a screen too small for
 // both the maximum wins.

@@ -4,6 +4,7 @@
 #include "platform/system.h"
 #include "scale/Vemto.h"
 #include "scale/layout_rules.h"
+#include "scale/monitor_rules.h"
 #include "scale/shapes.h"
 #include "settings/settings_file.h"
 #include "slider/Unit2.h"
@@ -63,17 +64,25 @@ void TForm1::FollowCursor() {
 }
 
 void TForm1::FormMovedBySystem(ui::Point previous, ui::SystemMove) {
+    // A manager moving the windows off a monitor that went: the pair is placed from where it was.
+    if (MonitorsChanged()) {
+        PlaceOnNewMonitors(PairPlaces{previous, CurrentPlaces().slider});
+        return;
+    }
     // The window manager moved the scale (its move key, a tool) or held it back inside the work area:
     // the slider goes with it as in a drag, so the reading and the magnifiers stay true.
     SliderFollowsScale(Left(), Top(), ui::Point{Form2->Left() - previous.x, Form2->Top() - previous.y});
 }
 
 void TForm1::ClampToScreen() {
-    const ClampLimits limits = ClampLimitsFor(CurrentOrientation, ui::Screen.DesktopRect());
-    SetLeft(ClampCoordinate(Left(), limits.scaleLeft));
-    SetTop(ClampCoordinate(Top(), limits.scaleTop));
-    Form2->SetLeft(ClampCoordinate(Form2->Left(), limits.sliderLeft));
-    Form2->SetTop(ClampCoordinate(Form2->Top(), limits.sliderTop));
+    const PairPlaces now = CurrentPlaces();
+    const Orientation o = CurrentOrientation;
+    const PairPlaces clamped =
+        ClampPair(o, now, MonitorForClamp(o, now, ui::Screen.Monitors(), ui::Screen.DesktopRect()));
+    SetLeft(clamped.scale.x);
+    SetTop(clamped.scale.y);
+    Form2->SetLeft(clamped.slider.x);
+    Form2->SetTop(clamped.slider.y);
 }
 
 void TForm1::FormKeyDown(ui::Word& key, ui::ShiftState shift) { HandleMoveKeys(key, shift); }

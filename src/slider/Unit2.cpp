@@ -121,7 +121,12 @@ void TForm2::SliderFollowCursor() {
     if (IsVertical(CurrentOrientation)) SetTop(cursor.y - SliderGrabY - ClientOffset.y);
 }
 
-void TForm2::FormMovedBySystem(ui::Point, ui::SystemMove how) {
+void TForm2::FormMovedBySystem(ui::Point previous, ui::SystemMove how) {
+    // A manager moving the windows off a monitor that went: the pair is placed from where it was.
+    if (Form1->MonitorsChanged()) {
+        Form1->PlaceOnNewMonitors(PairPlaces{Form1->CurrentPlaces().scale, previous});
+        return;
+    }
     // The slider moves only along the scale: moved across it by the window manager, it goes back onto
     // the scale's edge, as a drag never takes it off. A manager that would not let it go there, when
     // the program asked, is followed: asking again would only be refused again.

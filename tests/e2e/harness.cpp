@@ -288,6 +288,7 @@ XServer::XServer(const Options& options) {
     name_ = ":" + number.substr(0, number.find('\n'));
     dpy_ = XOpenDisplay(name_.c_str());
     if (!dpy_) throw std::runtime_error("cannot open display " + name_);
+    if (!options.monitors.empty()) SetMonitors(options.monitors);
     if (options.tray) StartTray(kStartTimeout);
     if (options.windowManager != WindowManager::kNone) StartWindowManager(options.windowManager, kStartTimeout);
 }

@@ -220,8 +220,11 @@ public:
         bool tray = true;  // start `trayer` and wait until it owns the system tray selection
         WindowManager windowManager = WindowManager::kNone;  // started after the tray host
         // Extensions the server leaves out ("MIT-SHM", "DAMAGE"), as servers without them do.
-        // The initializer lets a designated initializer leave the field out without a warning.
+        // The initializers let a designated initializer leave these fields out without a warning.
         std::vector<std::string> withoutExtensions{};  // NOLINT(readability-redundant-member-init)
+        // Monitors the screen is split into (see SetMonitors), set before the tray host and the manager
+        // start; width and height must hold them all. Empty: the screen is one monitor.
+        std::vector<Rect> monitors{};  // NOLINT(readability-redundant-member-init)
     };
     XServer();
     explicit XServer(const Options& options);
@@ -349,6 +352,16 @@ public:
     // XSync without discarding events.
     void Sync();
 
+    // --- Monitors --------------------------------------------------------------------------------
+    // Splits the one screen into these monitors, as RandR 1.5 monitors that clients (Qt, managers) see
+    // as monitors and whose changes they are told of; the first takes the screen's output, so the
+    // whole-screen monitor goes. Monitors set earlier are replaced.
+    void SetMonitors(const std::vector<Rect>& monitors);
+    // Removes the index-th of the monitors last set, as unplugging it does.
+    void RemoveMonitor(std::size_t index);
+    // The monitors the server reports now.
+    std::vector<Rect> Monitors();
+
 private:
     unsigned KeycodeFor(unsigned long keysym, bool* needsShift);
     void KeyEvent(unsigned keycode, bool press);
@@ -368,7 +381,8 @@ private:
         unsigned keycode;
         bool shifted;
     };
-    std::vector<SpareKey> spareKeys_;  // keysyms we bound to keycodes that had none
+    std::vector<SpareKey> spareKeys_;          // keysyms we bound to keycodes that had none
+    std::vector<unsigned long> monitorNames_;  // the atoms naming the monitors SetMonitors set
     struct LastPress {
         unsigned button = 0;
         int x = 0, y = 0;

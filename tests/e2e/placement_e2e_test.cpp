@@ -255,17 +255,21 @@ TEST_F(TwoMonitorsE2e, KeysTakeTheScaleOntoTheSecondMonitorAndClampAtTheDesktops
     Start(s);
     DragScaleTo(1000, 200);
     const int sliderLeft = w->Read().sliderLeft;
+    // 1009, then 1018: 4 past the left monitor's limit (1024 - 10) and 2 short of the right one's
+    // (1024 - 4), so the clamp puts it on the right monitor at 1020; then ten more steps. The slider,
+    // left behind on the left monitor, comes within the right one's limits with it: to 1020.
+    ASSERT_LT(sliderLeft, 1020);
     for (int i = 0; i < 12; ++i) KeyOnScale(XK_Right, kControl);
-    ASSERT_TRUE(w->WaitFor({1000 + 12 * 9, 200, sliderLeft, 190}));
+    ASSERT_TRUE(w->WaitFor({1020 + 10 * 9, 200, 1020, 190}));
 
     // Its magnifier shows the second monitor's pixels there.
-    PatternWindow under(*x, 1108 - 4, 200 + 10, 20, 10, [](int, int) { return kMagenta; });
+    PatternWindow under(*x, 1110 - 4, 200 + 10, 20, 10, [](int, int) { return kMagenta; });
     EXPECT_TRUE(WaitUntil([&] { return ViewCorner(*x, w->scale, 3, 40) == kMagenta; }));
 
     // Towards the desktop's right edge the keys stop the scale at its far-end limit, W - 10.
     DragScaleTo(1736, 200);
     for (int i = 0; i < 40; ++i) KeyOnScale(XK_Right, kControl);
-    EXPECT_TRUE(w->WaitFor({2048 - 10, 200, sliderLeft, 190}));
+    EXPECT_TRUE(w->WaitFor({2048 - 10, 200, 1020, 190}));
 }
 
 TEST_F(TwoMonitorsE2e, APatchOverTheStripNoMonitorShowsIsBlackThere) {
@@ -289,8 +293,9 @@ TEST_F(TwoMonitorsE2e, WhenTheSecondMonitorGoesBothWindowsComeBackAtOnce) {
     DragScaleTo(1500, 300);
     ASSERT_TRUE(w->WaitFor({1500, 300, 1575, 290}));
     monitors->Delete("RIGHT");
-    // EdgeUp on 1024 x 768: Left at most W - 10 for both windows; no key pressed.
-    EXPECT_TRUE(w->WaitFor({1024 - 10, 300, 1024 - 10, 290}));
+    // EdgeUp on 1024 x 768: Left at most W - 10 for both windows; no key pressed. The slider is bound to
+    // the zero: the pair moves as one, the slider to 1014 and the scale 75 before it.
+    EXPECT_TRUE(w->WaitFor({1024 - 10 - 75, 300, 1024 - 10, 290}));
 }
 
 // ---- a large font setting ------------------------------------------------------------------------

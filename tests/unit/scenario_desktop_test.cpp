@@ -103,47 +103,144 @@ TEST(ScenarioWindowManager, SliderMovedAcrossByTheManagerGoesBackOntoTheEdgeUnle
 
 // ---- the desktop of every monitor ------------------------------------------------------------------
 
-TEST(ScenarioDesktop, KeysClampToTheWholeDesktopWhereverItsCornerLies) {
+// Both windows' outer corners: the scale's, then the slider's.
+struct Places {
+    ui::Point scale;
+    ui::Point slider;
+    friend bool operator==(const Places&, const Places&) = default;
+};
+Places PlacesNow() { return Places{{Form1->Left(), Form1->Top()}, {Form2->Left(), Form2->Top()}}; }
+void PlaceWindows(const Places& p) {
+    Form1->SetLeft(p.scale.x);
+    Form1->SetTop(p.scale.y);
+    Form2->SetLeft(p.slider.x);
+    Form2->SetTop(p.slider.y);
+}
+std::string Describe(const Places& p) {
+    return "scale " + std::to_string(p.scale.x) + "," + std::to_string(p.scale.y) + " slider " +
+           std::to_string(p.slider.x) + "," + std::to_string(p.slider.y);
+}
+
+// 1280 x 1024 and, right of it with the tops aligned, 1024 x 768: below the second lies a strip of the
+// desktop's rectangle that no monitor shows.
+const std::vector<ui::Rect> kTallAndShort = {{0, 0, 1280, 1024}, {1280, 0, 1024, 768}};
+const std::vector<ui::Rect> kSecondRightAndTaller = {{0, 0, 1024, 768}, {1024, 0, 1280, 1024}};
+const std::vector<ui::Rect> kSecondLeftAndAbove = {{0, 0, 1024, 768}, {-1280, -200, 1280, 1024}};
+
+TEST(ScenarioDesktop, KeysClampToTheMonitorTheScaleIsOn) {
+    // Expected places worked out by hand from the clamp's limits on the one monitor concerned (EdgeUp:
+    // scale -4 .. W-10, -23 .. H-146, slider top -33 .. H-156; EdgeRight: -4 .. W-127, -23 .. H-29;
+    // EdgeDown as EdgeUp with the slider level; EdgeLeft: scale -34 .. W-158, slider -14 .. W-138,
+    // -23 .. H-29), moved by that monitor's corner.
     struct Case {
         std::string name;
-        std::vector<ui::Rect> monitors;
-        ui::Rect desktop;
+        const std::vector<ui::Rect>* monitors;
+        Orientation o;
+        ui::Form* keyed;  // nullptr: the scale window
+        ui::Word key;
+        ui::ShiftState shift;
+        Places at;
+        Places expected;
     };
     const std::vector<Case> cases = {
-        {"a second monitor right of the first", {{0, 0, 1024, 768}, {1024, 0, 1280, 1024}}, {0, 0, 2304, 1024}},
-        {"a second monitor left of and above the first",
-         {{0, 0, 1024, 768}, {-1280, -200, 1280, 1024}},
-         {-1280, -200, 2304, 1024}},
+        // The short monitor's bottom, not the desktop's 1024 - 146 = 878.
+        {"EdgeUp pushed down on the short monitor",
+         &kTallAndShort,
+         EdgeUp,
+         nullptr,
+         ui::winapi::VK_DOWN,
+         0,
+         {{1500, 700}, {1600, 690}},
+         {{1500, 622}, {1600, 612}}},
+        {"EdgeRight pushed down on the short monitor",
+         &kTallAndShort,
+         EdgeRight,
+         nullptr,
+         ui::winapi::VK_DOWN,
+         0,
+         {{1500, 739}, {1500, 800}},
+         {{1500, 739}, {1500, 739}}},
+        {"EdgeRight's slider pushed down on the short monitor",
+         &kTallAndShort,
+         EdgeRight,
+         nullptr,
+         ui::winapi::VK_DOWN,
+         ui::ssAlt,
+         {{1500, 600}, {1500, 739}},
+         {{1500, 600}, {1500, 739}}},
+        // The same low place is within the tall monitor's limits.
+        {"EdgeUp low on the tall monitor",
+         &kTallAndShort,
+         EdgeUp,
+         nullptr,
+         ui::winapi::VK_DOWN,
+         0,
+         {{200, 700}, {300, 690}},
+         {{200, 701}, {300, 691}}},
+        // 1275 is 5 past the tall monitor's limit (1270) and 1 short of the short one's (1276): the keys
+        // carry the scale over onto the nearer.
+        {"EdgeDown keyed right across the monitors' edge",
+         &kTallAndShort,
+         EdgeDown,
+         nullptr,
+         ui::winapi::VK_RIGHT,
+         0,
+         {{1274, 100}, {1400, 100}},
+         {{1276, 100}, {1400, 100}}},
+        {"EdgeLeft left of and above the second monitor",
+         &kSecondLeftAndAbove,
+         EdgeLeft,
+         nullptr,
+         ui::winapi::VK_LEFT,
+         0,
+         {{-1400, -300}, {-1380, -250}},
+         {{-1314, -223}, {-1294, -223}}},
+        // Far past the desktop's corners. Bottom right: the taller second monitor's limits, which there
+        // are also the desktop's.
+        {"EdgeUp past the bottom right, the taller monitor there",
+         &kSecondRightAndTaller,
+         EdgeUp,
+         nullptr,
+         ui::winapi::VK_DOWN,
+         0,
+         {{2804, 1524}, {2804, 1524}},
+         {{2294, 878}, {2294, 868}}},
+        // Bottom right again, now of the smaller primary monitor: its 1014, 622, not the desktop's 678,
+        // which lies beside it where no monitor is.
+        {"EdgeUp past the bottom right, the smaller monitor there",
+         &kSecondLeftAndAbove,
+         EdgeUp,
+         nullptr,
+         ui::winapi::VK_DOWN,
+         0,
+         {{1524, 1324}, {1524, 1324}},
+         {{1014, 622}, {1014, 612}}},
+        {"EdgeUp past the top left, the primary monitor's corner",
+         &kSecondRightAndTaller,
+         EdgeUp,
+         nullptr,
+         ui::winapi::VK_UP,
+         0,
+         {{-500, -500}, {-400, -400}},
+         {{-4, -23}, {-4, -33}}},
+        {"EdgeUp past the top left, the second monitor's corner",
+         &kSecondLeftAndAbove,
+         EdgeUp,
+         nullptr,
+         ui::winapi::VK_UP,
+         0,
+         {{-1780, -700}, {-1680, -600}},
+         {{-1284, -223}, {-1284, -233}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFixture program;
-        program.WriteSettings(File(EdgeUp));
-        program.Backend().SetMonitors(c.monitors);
+        program.WriteSettings(File(c.o));
+        program.Backend().SetMonitors(*c.monitors);
         program.Start();
-        auto& backend = program.Backend();
-        const int32_t right = c.desktop.left + c.desktop.width, bottom = c.desktop.top + c.desktop.height;
-
-        // Far past the bottom right corner: EdgeUp keeps the scale within W - 10, H - 146 and the slider
-        // 10 above it, now of the desktop.
-        Form1->SetLeft(right + 500);
-        Form1->SetTop(bottom + 500);
-        Form2->SetTop(bottom + 500);
-        backend.KeyDown(*Form1, ui::winapi::VK_DOWN);
-        EXPECT_EQ(Form1->Left(), right - 10);
-        EXPECT_EQ(Form1->Top(), bottom - 146);
-        EXPECT_EQ(Form2->Top(), bottom - 156);
-
-        // Far past the top left corner: -4, -23 from the desktop's corner.
-        Form1->SetLeft(c.desktop.left - 500);
-        Form1->SetTop(c.desktop.top - 500);
-        Form2->SetLeft(c.desktop.left - 400);
-        Form2->SetTop(c.desktop.top - 400);
-        backend.KeyDown(*Form1, ui::winapi::VK_UP);
-        EXPECT_EQ(Form1->Left(), c.desktop.left - 4);
-        EXPECT_EQ(Form1->Top(), c.desktop.top - 23);
-        EXPECT_EQ(Form2->Left(), c.desktop.left - 4);
-        EXPECT_EQ(Form2->Top(), c.desktop.top - 33);
+        PlaceWindows(c.at);
+        program.Backend().KeyDown(c.keyed != nullptr ? *c.keyed : *Form1, c.key, c.shift);
+        EXPECT_EQ(PlacesNow(), c.expected) << Describe(PlacesNow());
     }
 }
 
@@ -196,6 +293,77 @@ TEST(ScenarioDesktop, ASmallerDesktopBringsBothWindowsBackAtTheNextPaint) {
     EXPECT_EQ(Form1->Top(), 600);
     EXPECT_EQ(Form2->Left(), 1024 - 127);
     EXPECT_EQ(Form2->Top(), 768 - 29);
+}
+
+// ---- a monitor removed or changed -------------------------------------------------------------------
+
+TEST(ScenarioMonitorChange, BothWindowsComeBackOntoTheRemainingMonitorWithTheBindingKept) {
+    // EdgeUp, the pair on the short right monitor 100 apart; then that monitor goes. On the tall one the
+    // along limits are -4 .. 1270: a bound pair moves as one until the slider is at 1270; an unbound
+    // slider, which marks a place on the screen that is gone, goes to the limit as the scale does.
+    // Whether a window manager moved a window off the gone monitor first makes no difference.
+    enum class Manager { None, SliderFirst, ScaleFirst, SliderThenScale };
+    struct Case {
+        std::string name;
+        std::string bound;
+        Manager manager;
+        Places expected;
+    };
+    const std::vector<Case> cases = {
+        {"bound, no manager", "1", Manager::None, {{1170, 300}, {1270, 290}}},
+        {"unbound, no manager", "0", Manager::None, {{1270, 300}, {1270, 290}}},
+        // The manager puts the slider at 1000 first: the pair is placed from where it was before.
+        {"bound, the manager moves the slider first", "1", Manager::SliderFirst, {{1170, 300}, {1270, 290}}},
+        // The manager puts the scale at 900: it stays there, the slider 100 on.
+        {"bound, the manager moves the scale", "1", Manager::ScaleFirst, {{900, 300}, {1000, 290}}},
+        {"unbound, the manager moves the slider first", "0", Manager::SliderFirst, {{1270, 300}, {1270, 290}}},
+        // The slider's move finds the monitor gone and places the pair; the scale's then is an ordinary
+        // move, which a bound slider follows.
+        {"bound, the manager moves the slider, then the scale",
+         "1",
+         Manager::SliderThenScale,
+         {{900, 300}, {1000, 290}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFixture program;
+        program.WriteSettings(File(EdgeUp, c.bound));
+        auto& backend = program.Backend();
+        backend.SetMonitors(kTallAndShort);
+        program.Start();
+        PlaceWindows(Places{{1500, 300}, {1600, 290}});
+        backend.Tick();
+        const std::string reading = Form2->Label1.Caption();
+
+        backend.SetMonitors({kTallAndShort[0]});
+        if (c.manager == Manager::SliderFirst || c.manager == Manager::SliderThenScale)
+            backend.MoveByWindowManager(*Form2, 1000, 290);
+        if (c.manager == Manager::ScaleFirst || c.manager == Manager::SliderThenScale)
+            backend.MoveByWindowManager(*Form1, 900, 300);
+        backend.Expose(*Form1);
+
+        EXPECT_EQ(PlacesNow(), c.expected) << Describe(PlacesNow());
+        backend.Tick();
+        if (c.bound == "1") {
+            EXPECT_EQ(Form2->Label1.Caption(), reading);  // the distance from the zero
+        }
+    }
+}
+
+TEST(ScenarioMonitorChange, AMonitorShrinkingUnderAnUnchangedDesktopStillBringsTheWindowsBack) {
+    // The right monitor goes from 1024 high to 768: the desktop's rectangle stays 2304 x 1024 (the left
+    // monitor is as high), but EdgeUp's scale at 800 now lies in the strip no monitor shows.
+    ProgramFixture program;
+    program.WriteSettings(File(EdgeUp));
+    auto& backend = program.Backend();
+    backend.SetMonitors({{0, 0, 1280, 1024}, {1280, 0, 1024, 1024}});
+    program.Start();
+    PlaceWindows(Places{{1500, 800}, {1600, 790}});
+
+    backend.SetMonitors(kTallAndShort);
+    backend.Expose(*Form1);
+
+    EXPECT_EQ(PlacesNow(), (Places{{1500, 622}, {1600, 612}})) << Describe(PlacesNow());
 }
 
 }  // namespace

@@ -158,10 +158,11 @@ QtBackend::QtBackend(int& argc, char** argv) {
         WatchScreen(*screen);
         ScreensChanged();
     });
-    QObject::connect(qApp, &QGuiApplication::screenRemoved, app_.get(), [this](QScreen*) {
-        // Qt still lists the screen while it tells of its removal.
-        QMetaObject::invokeMethod(
-            qApp, [this] { ScreensChanged(); }, Qt::QueuedConnection);
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, app_.get(), [this](QScreen* screen) {
+        // Qt still lists the screen while it tells of its removal: it is left out here. Read at once,
+        // not later: a window manager's moves of the windows off that monitor may be the next events,
+        // and the program must see them as moves caused by the monitor going.
+        ScreensChanged(screen);
     });
     QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, app_.get(), [this](QScreen*) { ScreensChanged(); });
     ReadScreens();
@@ -171,9 +172,10 @@ void QtBackend::WatchScreen(QScreen& screen) {
     QObject::connect(&screen, &QScreen::geometryChanged, app_.get(), [this] { ScreensChanged(); });
 }
 
-void QtBackend::ReadScreens() {
+void QtBackend::ReadScreens(const QScreen* gone) {
     monitors_.clear();
     QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == gone) primary = nullptr;
     // The primary monitor first, as the layer's callers expect.
     if (primary != nullptr) {
         const QRect g = primary->geometry();
@@ -181,6 +183,7 @@ void QtBackend::ReadScreens() {
     }
     QRect desktop = primary != nullptr ? primary->geometry() : QRect();
     for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen == gone) continue;
         const QRect g = screen->geometry();
         desktop = desktop.united(g);
         if (screen != primary) monitors_.push_back(Rect{g.x(), g.y(), g.width(), g.height()});
@@ -188,8 +191,8 @@ void QtBackend::ReadScreens() {
     desktop_ = Rect{desktop.x(), desktop.y(), desktop.width(), desktop.height()};
 }
 
-void QtBackend::ScreensChanged() {
-    ReadScreens();
+void QtBackend::ScreensChanged(const QScreen* gone) {
+    ReadScreens(gone);
     WakeTicks();
     for (QtFormPeer* peer : forms_) {
         if (peer->LayerForm().Visible()) peer->Repaint();

@@ -102,9 +102,10 @@ public:
 private:
     void DeliverTrayClick(MouseButton released);
     void WatchScreen(QScreen& screen);
-    // Reads the monitors and the desktop around them from Qt, which follows the X server's monitors.
-    void ReadScreens();
-    void ScreensChanged();
+    // Reads the monitors and the desktop around them from Qt, which follows the X server's monitors;
+    // `gone`, when given, is left out (Qt still lists a screen while it tells of its removal).
+    void ReadScreens(const QScreen* gone = nullptr);
+    void ScreensChanged(const QScreen* gone = nullptr);
     // Carry out what the activation rules ask.
     void Carry(const ActivationPolicy::Activation& activation);
     void Carry(const ActivationPolicy::Repeat& repeat);
