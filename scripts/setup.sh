@@ -19,6 +19,7 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream
   # end-to-end tests under real window managers (xfwm4 reaches its settings through xfconf on D-Bus)
   openbox icewm fluxbox xfwm4 xfconf dbus-daemon
+  metacity marco mutter i3-wm kwin-x11
   # checks of the code: static analysis and the formatter (python3 comes with them)
   clang-tidy-14 clang-format-14
 )
