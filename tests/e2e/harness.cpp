@@ -426,7 +426,7 @@ void XServer::StartWindowManager(WindowManager wm, Duration timeout) {
             // They register on the session bus and read GSettings (KDE's kwin its own files); a bus of
             // their own and settings kept in memory: quick to start, no user's settings read or written.
             set.push_back("DBUS_SESSION_BUS_ADDRESS=" + StartSessionBus(home, unset, timeout));
-            set.push_back("GSETTINGS_BACKEND=memory");
+            set.emplace_back("GSETTINGS_BACKEND=memory");
             set.push_back("XDG_RUNTIME_DIR=" + home.string());
             fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace);
             if (wm == WindowManager::kMetacity) argv = {"metacity", "--replace", "--sm-disable", "--compositor=none"};
@@ -434,8 +434,8 @@ void XServer::StartWindowManager(WindowManager wm, Duration timeout) {
             // The compositor is part of mutter: it cannot be turned off.
             if (wm == WindowManager::kMutter) argv = {"mutter", "--x11", "--replace", "--sm-disable"};
             if (wm == WindowManager::kKwin) {
-                set.push_back("KWIN_COMPOSE=N");
-                set.push_back("QT_QPA_PLATFORM=xcb");
+                set.emplace_back("KWIN_COMPOSE=N");
+                set.emplace_back("QT_QPA_PLATFORM=xcb");
                 argv = {"kwin_x11", "--replace"};
             }
             break;

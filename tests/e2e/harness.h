@@ -206,8 +206,9 @@ inline Modifier operator|(Modifier a, Modifier b) { return Modifier(unsigned(a) 
 //             wallpaper (fbsetbg fails under Xvfb and reports it in a window that takes the focus).
 //   kXfwm4    xfwm4 with the compositor off, on a private D-Bus session bus (it keeps its settings
 //             in xfconf, which it reaches through D-Bus).
-// These four more each get a private D-Bus session bus and keep their GSettings in memory, so that
-// they start quickly and leave the user's settings alone:
+// metacity, marco, mutter and kwin_x11 each get a private D-Bus session bus (the services it starts
+// get the display) and keep their GSettings in memory, so that they start quickly and leave the
+// user's settings alone. For the five below the harness also waits until the manager frames a window:
 //   kMetacity metacity with its compositor off.
 //   kMarco    marco with its compositor off.
 //   kMutter   mutter as an X11 manager (--x11); its compositor is built in and cannot be turned off.
