@@ -19,6 +19,8 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream
   # end-to-end tests under real window managers (xfwm4 reaches its settings through xfconf on D-Bus)
   openbox icewm fluxbox xfwm4 xfconf dbus-daemon
+  # and metacity, marco (it reads the mouse settings of MATE's settings daemon), mutter, i3, kwin_x11
+  metacity marco mate-settings-daemon-common mutter i3-wm kwin-x11
   # checks of the code: static analysis and the formatter (python3 comes with them)
   clang-tidy-22 clang-format-14
 )

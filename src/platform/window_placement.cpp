@@ -6,6 +6,7 @@ namespace ui {
 
 void WindowPlacement::Requested(Point at, Time now) {
     wanted_ = at;
+    askedSinceReport_ = true;
     if (pendingCount_ == kMaxPending) {
         std::move(pending_.begin() + 1, pending_.end(), pending_.begin());
         --pendingCount_;
@@ -14,6 +15,8 @@ void WindowPlacement::Requested(Point at, Time now) {
 }
 
 void WindowPlacement::Restacked(Time now) { Requested(wanted_, now); }
+
+void WindowPlacement::Resized(Time now) { Requested(wanted_, now); }
 
 void WindowPlacement::Mapping(Point at, Time now) {
     Requested(at, now);
@@ -34,6 +37,14 @@ void WindowPlacement::ForgetOld(Time now) {
 
 WindowPlacement::Verdict WindowPlacement::Reported(Point at, Time now) {
     ForgetOld(now);
+    // Some managers (marco) report a place twice, the second time after the program's next moves
+    // were asked for: the same place again with nothing asked in between tells nothing new while
+    // those moves are on their way. (A manager that refused the next move by reporting the same
+    // place once more is then followed at its next report, once the move is forgotten.)
+    const bool repeated = reported_ && !askedSinceReport_ && at == lastReport_;
+    lastReport_ = at;
+    reported_ = true;
+    askedSinceReport_ = false;
     // The first report after the map is the last one that can be the manager's placing.
     const bool placing = placing_;
     if (mapped_) placing_ = false;
@@ -50,6 +61,7 @@ WindowPlacement::Verdict WindowPlacement::Reported(Point at, Time now) {
         pendingCount_ = 0;
         return Verdict::Echo;
     }
+    if (repeated && pendingCount_ > 0) return Verdict::Echo;
     // Some managers (fluxbox) report the place a window was mapped at again while the program's next
     // moves are on their way: once the program has asked for another place, such a report is stale.
     if (at == mapAt_ && now - mapTime_ < kAnswerTime) return Verdict::Echo;

@@ -32,6 +32,10 @@ public:
     // nothing with a report of the place the window stands at (xfwm4 does), and that answer may come
     // after newer moves were asked for: it is an echo of the place wanted when the restack was asked.
     void Restacked(Time now);
+    // The program asked for a new size with the place unchanged. The manager answers it with a report
+    // of the place wanted then, and that answer may come after a move asked for right after the resize
+    // (a turn resizes the window, then moves it): it is an echo, not the manager holding the window.
+    void Resized(Time now);
     // The window is about to be mapped at `at` under a window manager: until the manager's first
     // report after the map (or Placed), a manager that puts it elsewhere is asked once to put it back.
     void Mapping(Point at, Time now);
@@ -62,6 +66,11 @@ private:
     std::array<Pending, kMaxPending> pending_{};
     std::size_t pendingCount_ = 0;
     Point wanted_{};
+    // The place the window system reported last, and whether the program has asked for a move,
+    // a restack or a new size since.
+    Point lastReport_{};
+    bool reported_ = false;
+    bool askedSinceReport_ = false;
     // Where the window was when it was last mapped, and when.
     Point mapAt_{};
     Time mapTime_;

@@ -127,11 +127,18 @@ void TForm2::FormMovedBySystem(ui::Point previous, ui::SystemMove how) {
         Form1->PlaceOnNewMonitors(PairPlaces{Form1->CurrentPlaces().scale, previous});
         return;
     }
-    // The slider moves only along the scale: moved across it by the window manager, it goes back onto
-    // the scale's edge, as a drag never takes it off. A manager that would not let it go there, when
-    // the program asked, is followed: asking again would only be refused again.
-    if (how == ui::SystemMove::Held) return;
     const Orientation o = CurrentOrientation;
+    if (how == ui::SystemMove::Held) {
+        // A manager that would not let the slider go where the program asked (above the screen's top,
+        // under a panel) is followed: asking again would only be refused again. Across the axis the
+        // scale comes along instead, so that the needle still crosses the bar and the reading and the
+        // magnifiers stay true; along it, the slider's new place is the reading.
+        if (IsHorizontal(o)) Form1->SetTop(Top() - SliderCrossOffset(o));
+        if (IsVertical(o)) Form1->SetLeft(Left() - SliderCrossOffset(o));
+        return;
+    }
+    // The slider moves only along the scale: moved across it by the window manager, it goes back onto
+    // the scale's edge, as a drag never takes it off.
     if (IsHorizontal(o)) SetTop(Form1->Top() + SliderCrossOffset(o));
     if (IsVertical(o)) SetLeft(Form1->Left() + SliderCrossOffset(o));
 }

@@ -300,6 +300,11 @@ const char* NameOf(WindowManager wm) {
         case WindowManager::kIcewm: return "icewm";
         case WindowManager::kFluxbox: return "fluxbox";
         case WindowManager::kXfwm4: return "xfwm4";
+        case WindowManager::kMetacity: return "metacity";
+        case WindowManager::kMarco: return "marco";
+        case WindowManager::kMutter: return "mutter";
+        case WindowManager::kI3: return "i3";
+        case WindowManager::kKwin: return "kwin";
     }
     return "?";
 }
@@ -342,7 +347,45 @@ constexpr const char* kFluxboxInit =
     "session.screen0.focusModel: ClickFocus\n"
     "session.screen0.rootCommand: \n";
 
+// i3's stock configuration as a user has it, less what it starts beside the manager: its `exec`
+// lines (a network applet, a screen locker, autostart entries) and its bar with its status program
+// (i3bar would also take the tray selection from trayer). Its key bindings, which take Alt (Mod1)
+// with the arrows, stay.
+std::string I3Configuration() {
+    std::istringstream stock(ReadFile("/etc/i3/config"));
+    if (stock.str().empty()) throw std::runtime_error("/etc/i3/config is missing (Debian package i3-wm)");
+    std::string out;
+    int barDepth = 0;  // inside the `bar { ... }` block, how many braces are open
+    for (std::string line; std::getline(stock, line);) {
+        const auto first = line.find_first_not_of(" \t");
+        const std::string text = first == std::string::npos ? std::string() : line.substr(first);
+        if (barDepth == 0 && text.rfind("bar", 0) == 0 && text.find('{') != std::string::npos) {
+            barDepth = 1;
+            continue;
+        }
+        if (barDepth > 0) {
+            barDepth += int(std::count(text.begin(), text.end(), '{')) - int(std::count(text.begin(), text.end(), '}'));
+            continue;
+        }
+        if (text.rfind("exec ", 0) == 0 || text.rfind("exec_always ", 0) == 0) continue;
+        out += line + "\n";
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string XServer::StartSessionBus(const fs::path& home, const std::vector<std::string>& unset, Duration timeout) {
+    const fs::path socket = logDir_ / "session-bus";
+    sessionBus_ =
+        StartLogged({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket.string()},
+                    // The services it starts on demand get the display: kwin's global shortcuts daemon aborts
+                    // without one, and kwin then waits for it for the bus's whole call timeout (25 s).
+                    Environment({"HOME=" + home.string(), "DISPLAY=" + name_}, unset), home, logDir_ / "dbus.log");
+    if (!WaitUntil([&] { return fs::exists(socket) || !sessionBus_->Running(); }, timeout) || !fs::exists(socket))
+        throw std::runtime_error("dbus-daemon did not start; its log:\n" + Tail(ReadFile(logDir_ / "dbus.log")));
+    return "unix:path=" + socket.string();
+}
 
 void XServer::StartWindowManager(WindowManager wm, Duration timeout) {
     // A private home: no user's configuration reaches the manager, and what it writes stays in here.
@@ -373,18 +416,35 @@ void XServer::StartWindowManager(WindowManager wm, Duration timeout) {
             break;
         case WindowManager::kXfwm4: {
             // xfwm4 reads its settings through xfconf, a D-Bus service: a bus of its own, ended with it.
-            const fs::path socket = logDir_ / "session-bus";
-            sessionBus_ = StartLogged(
-                {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket.string()},
-                Environment({"HOME=" + home.string()}, unset), home, logDir_ / "dbus.log");
-            if (!WaitUntil([&] { return fs::exists(socket) || !sessionBus_->Running(); }, timeout) ||
-                !fs::exists(socket))
-                throw std::runtime_error("dbus-daemon did not start; its log:\n" +
-                                         Tail(ReadFile(logDir_ / "dbus.log")));
-            set.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + socket.string());
+            set.push_back("DBUS_SESSION_BUS_ADDRESS=" + StartSessionBus(home, unset, timeout));
             argv = {"xfwm4", "--compositor=off", "--sm-client-disable"};
             break;
         }
+        case WindowManager::kMetacity:
+        case WindowManager::kMarco:
+        case WindowManager::kMutter:
+        case WindowManager::kKwin: {
+            // They register on the session bus and read GSettings (KDE's kwin its own files); a bus of
+            // their own and settings kept in memory: quick to start, no user's settings read or written.
+            set.push_back("DBUS_SESSION_BUS_ADDRESS=" + StartSessionBus(home, unset, timeout));
+            set.emplace_back("GSETTINGS_BACKEND=memory");
+            set.push_back("XDG_RUNTIME_DIR=" + home.string());
+            fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace);
+            if (wm == WindowManager::kMetacity) argv = {"metacity", "--replace", "--sm-disable", "--compositor=none"};
+            if (wm == WindowManager::kMarco) argv = {"marco", "--replace", "--sm-disable", "--no-composite"};
+            // The compositor is part of mutter: it cannot be turned off.
+            if (wm == WindowManager::kMutter) argv = {"mutter", "--x11", "--replace", "--sm-disable"};
+            if (wm == WindowManager::kKwin) {
+                set.emplace_back("KWIN_COMPOSE=N");
+                set.emplace_back("QT_QPA_PLATFORM=xcb");
+                argv = {"kwin_x11", "--replace"};
+            }
+            break;
+        }
+        case WindowManager::kI3:
+            WriteText(home / ".config" / "i3" / "config", I3Configuration());
+            argv = {"i3", "-c", (home / ".config" / "i3" / "config").string()};
+            break;
     }
     windowManager_ = wm;
     wmProcess_ = StartLogged(argv, Environment(set, unset), home, logDir_ / "wm.log");
@@ -399,9 +459,27 @@ void XServer::StartWindowManager(WindowManager wm, Duration timeout) {
     // Taking over the screen, it reparents the tray panel into a frame, which unmaps it for a moment.
     const bool ready =
         WaitUntil([&] { return wmProcess_->Running() && announced() && (!trayer_ || TrayPanel() != None); }, timeout);
-    if (!ready)
+    // Some set the check before their main loop runs (mutter starts its compositor after it): a
+    // window mapped before then would stay unmanaged for seconds. Ready once a window of ours, whose
+    // map request goes to the manager, is mapped and framed.
+    const bool checkedOnce = wm == WindowManager::kOpenbox || wm == WindowManager::kIcewm ||
+                             wm == WindowManager::kFluxbox || wm == WindowManager::kXfwm4;
+    const bool answers = ready && (checkedOnce || ManagerMapsAWindow(timeout));
+    if (!answers)
         throw std::runtime_error(std::string(NameOf(wm)) + " did not start; its log:\n" +
                                  Tail(ReadFile(logDir_ / "wm.log")));
+}
+
+bool XServer::ManagerMapsAWindow(Duration timeout) {
+    XSetWindowAttributes attributes{};
+    const ::Window probe =
+        XCreateWindow(dpy_, root(), 0, 0, 16, 16, 0, CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+    XMapWindow(dpy_, probe);
+    Sync();
+    const bool mapped = WaitUntil([&] { return Viewable(probe) && TopLevelOf(probe) != probe; }, timeout);
+    XDestroyWindow(dpy_, probe);
+    Sync();
+    return mapped;
 }
 
 void XServer::StartTray(Duration timeout) {

@@ -206,8 +206,18 @@ inline Modifier operator|(Modifier a, Modifier b) { return Modifier(unsigned(a) 
 //             wallpaper (fbsetbg fails under Xvfb and reports it in a window that takes the focus).
 //   kXfwm4    xfwm4 with the compositor off, on a private D-Bus session bus (it keeps its settings
 //             in xfconf, which it reaches through D-Bus).
-enum class WindowManager { kNone, kOpenbox, kIcewm, kFluxbox, kXfwm4 };
-const char* NameOf(WindowManager wm);  // "none", "openbox", "icewm", "fluxbox", "xfwm4"
+// metacity, marco, mutter and kwin_x11 each get a private D-Bus session bus (the services it starts
+// get the display) and keep their GSettings in memory, so that they start quickly and leave the
+// user's settings alone. For the five below the harness also waits until the manager frames a window:
+//   kMetacity metacity with its compositor off.
+//   kMarco    marco with its compositor off.
+//   kMutter   mutter as an X11 manager (--x11); its compositor is built in and cannot be turned off.
+//   kI3       i3 with its stock configuration (/etc/i3/config) as a user has it, less the programs it
+//             starts (its `exec` lines) and its bar. Its keys take Mod1 (Alt) with the arrows.
+//   kKwin     kwin_x11 with compositing off (KWIN_COMPOSE=N).
+enum class WindowManager { kNone, kOpenbox, kIcewm, kFluxbox, kXfwm4, kMetacity, kMarco, kMutter, kI3, kKwin };
+// "none", "openbox", "icewm", "fluxbox", "xfwm4", "metacity", "marco", "mutter", "i3", "kwin"
+const char* NameOf(WindowManager wm);
 void PrintTo(WindowManager wm, std::ostream* os);
 
 // One private X server (Xvfb) with an optional tray host and window manager, and the test's
@@ -367,11 +377,16 @@ private:
     void KeyEvent(unsigned keycode, bool press);
     void StartTray(Duration timeout);
     void StartWindowManager(WindowManager wm, Duration timeout);
+    // Whether the manager maps and frames a window of ours within `timeout` (it answers requests).
+    bool ManagerMapsAWindow(Duration timeout);
+    // A private D-Bus session bus for the window manager, ended with the server; its address.
+    std::string StartSessionBus(const std::filesystem::path& home, const std::vector<std::string>& unset,
+                                Duration timeout);
 
     std::filesystem::path logDir_;
     std::unique_ptr<Process> xvfb_;
     std::unique_ptr<Process> trayer_;
-    std::unique_ptr<Process> sessionBus_;  // the window manager's private D-Bus (xfwm4 only)
+    std::unique_ptr<Process> sessionBus_;  // the window manager's private D-Bus (where it wants one)
     std::unique_ptr<Process> wmProcess_;
     WindowManager windowManager_ = WindowManager::kNone;
     Display* dpy_ = nullptr;

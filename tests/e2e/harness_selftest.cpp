@@ -463,24 +463,32 @@ TEST_P(WindowManagerHarnessTest, ManagerFramesActivatesAndStacksClients) {
     EXPECT_EQ(owner & ~kResourceMask, panel & ~kResourceMask) << "the manager took the tray selection";
     OtherWindow a(*x, {100, 100, 200, 150}, RgbOf(0x3060c0), "Окно А");
     OtherWindow b(*x, {200, 150, 200, 150}, RgbOf(0xc06030), "Окно Б");
+    // i3 tiles ordinary windows: each takes its tile's size, and tiles lie side by side, none above
+    // another.
+    const bool tiles = GetParam() == WindowManager::kI3;
     // Reparented into a frame, but the client's own rectangle is still where it asked to be.
     EXPECT_NE(x->TopLevelOf(a.window()), a.window());
-    EXPECT_EQ(x->GeometryOf(a.window()).width, 200);
+    if (!tiles) {
+        EXPECT_EQ(x->GeometryOf(a.window()).width, 200);
+    }
     EXPECT_EQ(x->Title(a.window()), "Окно А");
 
     ASSERT_TRUE(a.Activate());
-    EXPECT_TRUE(WaitUntil([&] { return x->ActiveWindow() == a.window() && x->IsAbove(a.window(), b.window()); }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return x->ActiveWindow() == a.window() && (tiles || x->IsAbove(a.window(), b.window())); }));
     EXPECT_TRUE(x->HasInputFocus(a.window()));
     EXPECT_FALSE(x->HasInputFocus(b.window()));
     ASSERT_TRUE(b.Activate());
-    EXPECT_TRUE(WaitUntil([&] { return x->ActiveWindow() == b.window() && x->IsAbove(b.window(), a.window()); }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return x->ActiveWindow() == b.window() && (tiles || x->IsAbove(b.window(), a.window())); }));
     const std::vector<::Window> order = x->StackingOrder();
     EXPECT_NE(std::find(order.begin(), order.end(), x->TopLevelOf(b.window())), order.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowManagerHarnessTest,
                          ::testing::Values(WindowManager::kOpenbox, WindowManager::kIcewm, WindowManager::kFluxbox,
-                                           WindowManager::kXfwm4),
+                                           WindowManager::kXfwm4, WindowManager::kMetacity, WindowManager::kMarco,
+                                           WindowManager::kMutter, WindowManager::kI3, WindowManager::kKwin),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
 TEST_F(HarnessTest, WithoutAManagerActivateRaisesAndFocuses) {

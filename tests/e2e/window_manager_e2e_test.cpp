@@ -5,7 +5,9 @@
 // holds the keyboard focus after a show from the tray, both windows stand where the program puts them
 // after drags and keys, the slider stays above the scale and another program's window while the program
 // is active and gives way while the other program is, menus open at the cursor, and the settings dialog
-// and the About box get the focus when they open.
+// and the About box get the focus when they open. Under those and metacity, marco and mutter, the
+// cases that tell most run too: the hide and the show, the slider over the scale, the top edge of the
+// screen, and turns; the last two under i3 and kwin_x11 as well.
 #include "vemto_expect.h"
 #include "vemto_windows.h"
 
@@ -18,6 +20,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace e2e::vemto {
 namespace {
@@ -98,55 +102,6 @@ protected:
 
     std::optional<Windows> w;
 };
-
-// Every way of hiding and showing: the windows come back where they were, off the taskbar and the
-// pager, the scale in front with the focus after a show from the tray, the slider after the tray
-// menu's Show.
-TEST_P(WindowManagerE2e, HideAndShowKeepTheWindowsOffTheTaskbarAndFocusTheRightOne) {
-    Start();
-    EXPECT_TRUE(OffTaskbarWithoutFrame(w->scale, "the scale"));
-    EXPECT_TRUE(OffTaskbarWithoutFrame(w->slider, "the slider"));
-
-    {
-        SCOPED_TRACE("Esc, then at once a left click on the tray icon");
-        HideWithEsc();
-        x->ClickTrayIcon(1);
-        ExpectShown(kStartPlaces, w->scale, "the scale");
-    }
-    {
-        SCOPED_TRACE("Hide and Show in the tray menu");
-        ASSERT_TRUE(ChooseInTrayMenu(*x, kTrayHideShow));
-        ASSERT_TRUE(WaitUntil([&] { return BothHidden(); }));
-        ASSERT_TRUE(ChooseInTrayMenu(*x, kTrayHideShow));
-        ExpectShown(kStartPlaces, w->slider, "the slider");
-    }
-    {
-        SCOPED_TRACE("Hide in the context menu, then a left click on the tray icon");
-        // Plain names, not a structured binding: clang 14 (clang-tidy's) cannot capture one in a lambda.
-        const std::pair<int, int> at = OnScale(kBarX, kBarY);
-        const int cx = at.first, cy = at.second;
-        const XWindow menu = OpenMenu(*x, [&] { x->Click(cx, cy, 3); });
-        ASSERT_NE(menu, kNoWindow);
-        ASSERT_TRUE(ChooseItem(*x, menu, kContextHide));
-        ASSERT_TRUE(WaitUntil([&] { return BothHidden(); }));
-        x->ClickTrayIcon(1);
-        ExpectShown(kStartPlaces, w->scale, "the scale");
-    }
-}
-
-// Esc right after the windows first appear, then a left click on the tray icon: the click shows them.
-TEST_P(WindowManagerE2e, EscRightAfterStartThenATrayClickShowsBothWindows) {
-    StartVemto(StartWith(Settings{}));
-    w.emplace(*x);
-    w->scale = x->WaitForMappedForm("Form1");
-    ASSERT_NE(w->scale, kNoWindow);
-    HideWithEsc();
-    w->slider = x->WaitForForm("Form2");
-    ASSERT_NE(w->slider, kNoWindow);
-    ASSERT_TRUE(WaitUntil([&] { return BothHidden(); })) << "Esc did not hide the windows";
-    x->ClickTrayIcon(1);
-    ExpectShown(kStartPlaces, w->scale, "the scale");
-}
 
 // Drags and keys put both windows exactly where the program computes, framed or not.
 TEST_P(WindowManagerE2e, DragsAndKeysPutBothWindowsWhereTheProgramSays) {
@@ -268,6 +223,168 @@ TEST_P(WindowManagerE2e, MenusOpenAtTheCursorAndTheDialogsTakeTheFocus) {
     }
 }
 
+// What tells under every manager, the ones whose every case runs above and the others: the
+// show and the hide, the slider over the scale, the top edge of the screen, and turns.
+class EveryManagerE2e : public WindowManagerE2e {
+protected:
+    // Managers that keep a window's top on the screen: they refuse a place above it (as users saw).
+    bool RefusesAboveTheTop() const {
+        switch (GetParam()) {
+            case WindowManager::kIcewm:
+            case WindowManager::kMetacity:
+            case WindowManager::kMarco:
+            case WindowManager::kMutter:
+            case WindowManager::kKwin: return true;
+            default: return false;
+        }
+    }
+
+    // Clicks the scale's bar, waits until the places, the focus and the stacking are still for a
+    // while (the manager and the program have done with the click), and expects the slider over the
+    // scale. Where the focus goes on such a click is no matter here: with no manager, and under marco
+    // while the slider holds it, it stays with the slider.
+    void ClickTheScaleAndExpectTheSliderOver(const Placement& places) {
+        const std::pair<int, int> at = OnScale(kBarX, kBarY);
+        x->Click(at.first, at.second);
+        using State = std::tuple<XWindow, bool, std::vector<XWindow>>;
+        std::optional<State> held;
+        auto since = std::chrono::steady_clock::now();
+        const bool still = WaitUntil(
+            [&] {
+                const State now{x->FocusWindow(), w->Read() == places, x->StackingOrder()};
+                const auto t = std::chrono::steady_clock::now();
+                if (!std::get<1>(now) || held != now) {
+                    held = now;
+                    since = t;
+                    return false;
+                }
+                return t - since >= kShowSettlesFor;
+            },
+            kShowSettlesFor + kDefaultTimeout);
+        ASSERT_TRUE(still) << "the windows did not come to rest at " << places << "; they are at " << w->Read();
+        EXPECT_TRUE(x->IsAbove(w->slider, w->scale)) << "the slider lies under the scale";
+    }
+};
+
+// Every way of hiding and showing: the windows come back where they were, off the taskbar and the
+// pager, the scale in front with the focus after a show from the tray, the slider after the tray
+// menu's Show.
+TEST_P(EveryManagerE2e, HideAndShowKeepTheWindowsOffTheTaskbarAndFocusTheRightOne) {
+    Start();
+    EXPECT_TRUE(OffTaskbarWithoutFrame(w->scale, "the scale"));
+    EXPECT_TRUE(OffTaskbarWithoutFrame(w->slider, "the slider"));
+
+    {
+        SCOPED_TRACE("Esc, then at once a left click on the tray icon");
+        HideWithEsc();
+        x->ClickTrayIcon(1);
+        ExpectShown(kStartPlaces, w->scale, "the scale");
+    }
+    {
+        SCOPED_TRACE("Hide and Show in the tray menu");
+        ASSERT_TRUE(ChooseInTrayMenu(*x, kTrayHideShow));
+        ASSERT_TRUE(WaitUntil([&] { return BothHidden(); }));
+        ASSERT_TRUE(ChooseInTrayMenu(*x, kTrayHideShow));
+        ExpectShown(kStartPlaces, w->slider, "the slider");
+    }
+    {
+        SCOPED_TRACE("Hide in the context menu, then a left click on the tray icon");
+        // Plain names, not a structured binding: clang 14 (clang-tidy's) cannot capture one in a lambda.
+        const std::pair<int, int> at = OnScale(kBarX, kBarY);
+        const int cx = at.first, cy = at.second;
+        const XWindow menu = OpenMenu(*x, [&] { x->Click(cx, cy, 3); });
+        ASSERT_NE(menu, kNoWindow);
+        ASSERT_TRUE(ChooseItem(*x, menu, kContextHide));
+        ASSERT_TRUE(WaitUntil([&] { return BothHidden(); }));
+        x->ClickTrayIcon(1);
+        ExpectShown(kStartPlaces, w->scale, "the scale");
+    }
+}
+
+// Esc right after the windows first appear, then a left click on the tray icon: the click shows them.
+TEST_P(EveryManagerE2e, EscRightAfterStartThenATrayClickShowsBothWindows) {
+    StartVemto(StartWith(Settings{}));
+    w.emplace(*x);
+    w->scale = x->WaitForMappedForm("Form1");
+    ASSERT_NE(w->scale, kNoWindow);
+    HideWithEsc();
+    w->slider = x->WaitForForm("Form2");
+    ASSERT_NE(w->slider, kNoWindow);
+    ASSERT_TRUE(WaitUntil([&] { return BothHidden(); })) << "Esc did not hide the windows";
+    x->ClickTrayIcon(1);
+    ExpectShown(kStartPlaces, w->scale, "the scale");
+}
+
+// The slider lies over the scale from the start, after a click on the scale that holds the focus
+// already, and after a click on the scale while the slider holds it: else the bar would hide the
+// needle and the slider's magnifier.
+TEST_P(EveryManagerE2e, TheSliderLiesOverTheScaleAtStartAndAfterClicksOnTheScale) {
+    Start();
+    EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(w->slider, w->scale); })) << "at start";
+    {
+        SCOPED_TRACE("a click on the focused scale");
+        ClickTheScaleAndExpectTheSliderOver(kStartPlaces);
+    }
+    {
+        SCOPED_TRACE("a click on the scale while the slider holds the focus");
+        x->Activate(w->slider);
+        ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->slider); }));
+        ClickTheScaleAndExpectTheSliderOver(kStartPlaces);
+    }
+}
+
+// Ctrl+Up pushes the pair to the top, the scale's Top to -23 and the slider's to -33, its needle
+// above the screen. A manager that refuses that place for the slider holds it level with the
+// screen's top: the scale then goes down with it, so that the needle still crosses the bar, and
+// the keys go on from where the windows are.
+// The places alone, which hold under i3 and kwin_x11 too, where the slider still comes to lie under
+// the scale at times (kwin_x11 at start, i3 after a click on the scale) and the cases above fail.
+class EveryManagerPlacesE2e : public EveryManagerE2e {};
+
+TEST_P(EveryManagerPlacesE2e, AtTheTopEdgeTheSliderKeepsItsPlaceOverTheScale) {
+    Start();
+    x->Activate(w->scale);
+    ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); }));
+    // From Top 40, 13 fast steps of 5 reach the limit; one more is clamped.
+    for (int i = 0; i < 14; ++i) x->Key(XK_Up, kControl);
+    // Where the manager refuses, the slider's client area starts at the screen's top (its outer
+    // corner 23 above) and the scale lies 10 below it.
+    Placement want = RefusesAboveTheTop() ? Placement{40, -13, 115, -23} : Placement{40, -23, 115, -33};
+    ASSERT_TRUE(w->Settle(want, w->scale));
+    const Placement got = w->Read();
+    EXPECT_EQ(got.sliderTop - got.scaleTop, -10) << "the needle no longer crosses the bar";
+
+    x->Key(XK_Down, kControl);
+    want.scaleTop += 5;
+    want.sliderTop += 5;
+    EXPECT_TRUE(w->WaitFor(want)) << "Ctrl+Down did not go on from where the windows are";
+    // i3's own keys take Alt with the arrows: the slider's keys never reach the program there.
+    if (GetParam() == WindowManager::kI3) return;
+    x->Key(XK_Right, kAlt);
+    want.sliderLeft += 1;
+    EXPECT_TRUE(w->WaitFor(want)) << "Alt+Right did not move the slider along";
+}
+
+// Keypad 4 and 8 turn the scale to EdgeLeft and back, four times: each time both windows stand
+// where the layout puts them, the scale 30 to the left in EdgeLeft and back in EdgeUp.
+TEST_P(EveryManagerPlacesE2e, TurnsThereAndBackPutTheWindowsExactlyEveryTime) {
+    Start();
+    const int L = kStartPlaces.scaleLeft, T = kStartPlaces.scaleTop;
+    const Placement left{L - 30, T, L - 10, T + 75};
+    const Placement up{L, T, L + 75, T - 10};
+    x->Activate(w->scale);
+    ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); }));
+    for (int turn = 1; turn <= 4; ++turn) {
+        SCOPED_TRACE(testing::Message() << "turn " << turn);
+        x->KeypadDigit(4);
+        ASSERT_TRUE(w->WaitForLayout(Edge::Left, left));
+        x->KeypadDigit(8);
+        ASSERT_TRUE(w->WaitForLayout(Edge::Up, up));
+    }
+    // Still, once the manager has answered every move.
+    EXPECT_TRUE(w->Settle(up, w->scale));
+}
+
 // With no X display to talk to, the program says which one it tried, in one line, and ends with 1.
 TEST(NoDisplayE2e, TheProgramNamesTheDisplayItTriedAndEndsWithOne) {
     const std::filesystem::path folder =
@@ -305,6 +422,17 @@ TEST(NoDisplayE2e, TheProgramNamesTheDisplayItTriedAndEndsWithOne) {
 INSTANTIATE_TEST_SUITE_P(, WindowManagerE2e,
                          ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox, WindowManager::kIcewm,
                                            WindowManager::kFluxbox, WindowManager::kXfwm4),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, EveryManagerE2e,
+                         ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox, WindowManager::kIcewm,
+                                           WindowManager::kFluxbox, WindowManager::kXfwm4, WindowManager::kMetacity,
+                                           WindowManager::kMarco, WindowManager::kMutter),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, EveryManagerPlacesE2e,
+                         ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox, WindowManager::kIcewm,
+                                           WindowManager::kFluxbox, WindowManager::kXfwm4, WindowManager::kMetacity,
+                                           WindowManager::kMarco, WindowManager::kMutter, WindowManager::kI3,
+                                           WindowManager::kKwin),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(ScenarioWindowManager, AfterAManagerMoveTheKeysAndTheReadingStartFromTheRea
     EXPECT_EQ(Form2->Label1.Caption(), std::to_string(sliderLeft - 501));
 }
 
-TEST(ScenarioWindowManager, SliderMovedAcrossByTheManagerGoesBackOntoTheEdgeUnlessTheManagerHeldIt) {
+TEST(ScenarioWindowManager, SliderMovedAcrossByTheManagerGoesBackOntoTheEdgeOrTakesTheScaleAlongWhenHeld) {
     for (const Orientation o : {EdgeUp, EdgeDown, EdgeRight, EdgeLeft}) {
         SCOPED_TRACE("orientation " + std::to_string(int(o)));
         ProgramFixture program;
@@ -94,11 +94,48 @@ TEST(ScenarioWindowManager, SliderMovedAcrossByTheManagerGoesBackOntoTheEdgeUnle
         EXPECT_EQ(SliderAlong(), along + 40);
         EXPECT_EQ(SliderAcross(), CrossOffset(o));
 
-        // Held off the edge when the program asked: followed, not argued with.
-        backend.MoveByWindowManager(*Form2, Form2->Left() + dx, Form2->Top() + dy, ui::SystemMove::Held);
-        EXPECT_EQ(SliderAlong(), along + 80);
-        EXPECT_EQ(SliderAcross(), CrossOffset(o) + 25);
+        // Held off the edge when the program asked (a manager that keeps windows below the screen's
+        // top or a panel): followed, not argued with, and the scale comes along across the axis so that
+        // the needle still crosses the bar. Along the axis the slider's place is the reading.
+        const int32_t scaleLeft = Form1->Left(), scaleTop = Form1->Top();
+        const int32_t sliderLeft = Form2->Left(), sliderTop = Form2->Top();
+        backend.MoveByWindowManager(*Form2, sliderLeft + dx, sliderTop + dy, ui::SystemMove::Held);
+        EXPECT_EQ(Form2->Left(), sliderLeft + dx);
+        EXPECT_EQ(Form2->Top(), sliderTop + dy);
+        EXPECT_EQ(SliderAcross(), CrossOffset(o));
+        EXPECT_EQ(Form1->Left(), IsVertical(o) ? scaleLeft + 25 : scaleLeft);
+        EXPECT_EQ(Form1->Top(), IsHorizontal(o) ? scaleTop + 25 : scaleTop);
     }
+}
+
+// Pushed to the top with Ctrl+Up, the scale's Top is -23 and the slider's -33 (EdgeUp): its needle
+// above the screen. A manager that keeps windows on the screen holds the slider level with the top;
+// the scale then lies 10 below it, and the next keys start from there.
+TEST(ScenarioWindowManager, AtTheTopEdgeAManagerHoldingTheSliderTakesTheScaleDownWithIt) {
+    ProgramFixture program;
+    program.WriteSettings(File(EdgeUp));
+    program.Start();
+    auto& backend = program.Backend();
+    const int32_t scaleLeft = Form1->Left(), sliderLeft = Form2->Left();
+    // Enough fast steps of 5 to reach the limit from where the scale starts, and one more.
+    const int32_t steps = (Form1->Top() + 23) / 5 + 2;
+    for (int32_t i = 0; i < steps; ++i) backend.KeyDown(*Form1, ui::winapi::VK_UP, ui::ssCtrl);
+    ASSERT_EQ(Form1->Top(), -23);
+    ASSERT_EQ(Form2->Top(), -33);
+    backend.Tick();
+    const std::string reading = Form2->Label1.Caption();
+
+    backend.MoveByWindowManager(*Form2, Form2->Left(), -23, ui::SystemMove::Held);
+    EXPECT_EQ(Form1->Top(), -13);
+    EXPECT_EQ(Form2->Top(), -23);
+    EXPECT_EQ(Form1->Left(), scaleLeft);
+    EXPECT_EQ(Form2->Left(), sliderLeft);
+    backend.Tick();
+    EXPECT_EQ(Form2->Label1.Caption(), reading);
+
+    backend.KeyDown(*Form1, ui::winapi::VK_DOWN, ui::ssCtrl);
+    EXPECT_EQ(Form1->Top(), -8);
+    EXPECT_EQ(Form2->Top(), -18);
 }
 
 // ---- the desktop of every monitor ------------------------------------------------------------------

@@ -15,9 +15,10 @@ using Verdict = WindowPlacement::Verdict;
 using namespace std::chrono_literals;
 
 // One step of a window's life: the program asks, the window maps, the manager is done placing, the
-// program asks for a restack, or the window system reports a place (with the verdict expected).
+// program asks for a restack or a new size, or the window system reports a place (with the verdict
+// expected).
 struct Step {
-    enum Kind { Ask, Map, Mapped, Placed, Restack, Report } kind;
+    enum Kind { Ask, Map, Mapped, Placed, Restack, Resize, Report } kind;
     Point at;
     Verdict expected = Verdict::Echo;
     std::chrono::milliseconds after = 0ms;  // since the step before
@@ -94,6 +95,35 @@ TEST(WindowPlacement, StoriesOfReports) {
           {Step::Report, {119, 53}, Verdict::Echo},
           {Step::Report, {119, 390}, Verdict::Echo},
           {Step::Report, {119, 53}, Verdict::Moved}}},
+        {"a turn: the answers to the resizes at the old place, come after the move was asked, are no hold",
+         {{Step::Ask, {40, 40}},
+          {Step::Report, {40, 40}},
+          {Step::Resize, {}},
+          {Step::Resize, {}},
+          {Step::Ask, {10, 40}},
+          {Step::Report, {40, 40}, Verdict::Echo},
+          {Step::Report, {40, 40}, Verdict::Echo},
+          {Step::Report, {10, 40}, Verdict::Echo},
+          {Step::Report, {40, 40}, Verdict::Moved}}},
+        {"a turn: a move's echo reported twice, the second time after the next move was asked, is no hold",
+         {{Step::Ask, {119, 138}},
+          {Step::Ask, {119, 53}},
+          {Step::Report, {119, 138}, Verdict::Echo},
+          {Step::Report, {119, 138}, Verdict::Echo},
+          {Step::Report, {119, 53}, Verdict::Echo},
+          {Step::Report, {119, 138}, Verdict::Moved}}},
+        {"the same place reported again after a new ask is the manager holding the window there",
+         {{Step::Ask, {34, 53}},
+          {Step::Report, {34, 53}},
+          {Step::Ask, {34, 48}},
+          {Step::Report, {34, 53}, Verdict::Held}}},
+        {"a resize the manager answers with no report leaves the move after it an echo",
+         {{Step::Ask, {40, 40}},
+          {Step::Report, {40, 40}},
+          {Step::Resize, {}},
+          {Step::Ask, {10, 40}},
+          {Step::Report, {10, 40}, Verdict::Echo},
+          {Step::Report, {40, 40}, Verdict::Moved}}},
         {"a move never reported back is forgotten",
          {{Step::Ask, {10, 10}},
           {Step::Report, {10, 10}},
@@ -113,6 +143,7 @@ TEST(WindowPlacement, StoriesOfReports) {
                 case Step::Mapped: placement.Mapped(); break;
                 case Step::Placed: placement.Placed(); break;
                 case Step::Restack: placement.Restacked(now); break;
+                case Step::Resize: placement.Resized(now); break;
                 case Step::Report:
                     EXPECT_EQ(placement.Reported(step.at, now), step.expected) << "step " << index;
                     break;

@@ -233,8 +233,16 @@ void QtFormPeer::ApplyGeometry() {
         widget_->setFixedSize(width, height);
         return;
     }
-    // A place taken from the window system is where the window already is: nothing to ask for.
-    if (native_ && origin != placement_.Wanted()) placement_.Requested(origin, std::chrono::steady_clock::now());
+    // A place taken from the window system is where the window already is: nothing to ask for. A new
+    // size alone is answered with a report of the place too.
+    if (native_) {
+        const auto now = std::chrono::steady_clock::now();
+        if (origin != placement_.Wanted()) {
+            placement_.Requested(origin, now);
+        } else if (widget_->width() != width || widget_->height() != height) {
+            placement_.Resized(now);
+        }
+    }
     widget_->setGeometry(origin.x, origin.y, width, height);
 }
 
