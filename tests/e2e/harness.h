@@ -196,6 +196,12 @@ private:
 // names in `unset` removed.
 std::vector<std::string> Environment(const std::vector<std::string>& set, const std::vector<std::string>& unset = {});
 
+// A private D-Bus session bus listening on `socket`, with nothing to start on demand: only what the
+// test runs itself is on it (no accessibility bus, no desktop services). Its log goes beside the
+// socket. Returns once the socket takes connections; throws if it does not come.
+std::unique_ptr<Process> StartPrivateSessionBus(const std::filesystem::path& socket, Duration timeout = kStartTimeout);
+inline std::string BusAddress(const std::filesystem::path& socket) { return "unix:path=" + socket.string(); }
+
 enum Modifier : unsigned { kNone = 0, kShift = 1, kControl = 2, kAlt = 4 };
 inline Modifier operator|(Modifier a, Modifier b) { return Modifier(unsigned(a) | unsigned(b)); }
 
@@ -344,6 +350,10 @@ public:
     XWindow WaitForTrayIcon(Duration timeout = kDefaultTimeout);
     void ClickTrayIcon(unsigned button = 1);
     void DoubleClickTrayIcon(unsigned button = 1);
+    // The tray host quits, as a panel that crashes does: its panel leaves and the tray selection has
+    // no owner. RestartTray starts a new one and waits as at the start.
+    void StopTray();
+    void RestartTray(Duration timeout = kStartTimeout) { StartTray(timeout); }
 
     // XSync without discarding events.
     void Sync();

@@ -1,0 +1,201 @@
+// The tray icon on a D-Bus tray (a StatusNotifierItem host, as on the desktops whose panels speak
+// D-Bus rather than XEmbed): the program's icon registers with the watcher, carries its tip and
+// picture, and the host's Activate and ContextMenu do what a left and a right click on the icon do.
+// A tray that quits and comes back gets the icon again.
+#include "status_notifier_tray.h"
+#include "vemto_windows.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <cstdlib>
+#include <iostream>
+
+#include "art/icon.h"
+
+namespace e2e::vemto {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the icon's tooltip says: the product's name and one trailing space.
+constexpr const char* kTip = "Вемто ";
+
+// A private session bus for the program, started before it and ended after it (TearDown ends the
+// program).
+class PrivateBusE2e : public E2eTest {
+protected:
+    void SetUp() override {
+        E2eTest::SetUp();
+        bus_ = StartPrivateSessionBus(socket());
+    }
+    fs::path socket() const { return x->logFolder() / "session-bus"; }
+
+    // Starts the program on the bus and waits for both windows.
+    void StartOnBus() {
+        Program::Options options;
+        options.env = {"DBUS_SESSION_BUS_ADDRESS=" + BusAddress(socket())};
+        StartVemto(options);
+        w.emplace(*x);
+        ASSERT_TRUE(w->Find());
+        // Shown where the program first puts them, the slider 75 px along the scale.
+        ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(Edge::Up); }));
+        const Placement p = w->Read();
+        ASSERT_TRUE(w->WaitForLayout(Edge::Up, {p.scaleLeft, p.scaleTop, p.scaleLeft + 75, p.scaleTop - 10}));
+    }
+
+    bool BothShown() { return x->Viewable(w->scale) && x->Viewable(w->slider); }
+    bool BothHidden() { return !x->Viewable(w->scale) && !x->Viewable(w->slider); }
+
+    // Esc on the scale hides both windows.
+    void HideByEsc() {
+        x->Focus(w->scale);
+        x->Key(XK_Escape);
+        ASSERT_TRUE(WaitUntil([&] { return BothHidden(); })) << "Esc left a window on the screen";
+    }
+
+    std::optional<Windows> w;
+
+private:
+    std::unique_ptr<Process> bus_;
+};
+
+class StatusNotifierE2e : public PrivateBusE2e {
+protected:
+    // No XEmbed tray on the screen: the D-Bus tray is the only one.
+    XServer::Options ServerOptions() const override { return {.tray = false}; }
+
+    void SetUp() override {
+        PrivateBusE2e::SetUp();
+        tray = StartTray();
+    }
+
+    void TearDown() override {
+        if (HasFailure() && tray) std::cerr << "[e2e] test tray's log:\n" << tray->Log() << '\n';
+        PrivateBusE2e::TearDown();
+    }
+
+    std::unique_ptr<StatusNotifierTray> StartTray() {
+        ++trays_;
+        return std::make_unique<StatusNotifierTray>(BusAddress(socket()),
+                                                    x->logFolder() / ("sni-host-" + std::to_string(trays_) + ".log"));
+    }
+
+    // Starts the program and waits for its windows and the icon's registration.
+    void Start() {
+        ASSERT_NO_FATAL_FAILURE(StartOnBus());
+        ASSERT_TRUE(tray->WaitForRegistrations(1)) << "the icon never registered with the watcher";
+    }
+
+    std::unique_ptr<StatusNotifierTray> tray;
+
+private:
+    int trays_ = 0;
+};
+
+TEST_F(StatusNotifierE2e, TheIconCarriesTheTipAndTheProgramsPicture) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_EQ(tray->ToolTipTitle(), std::optional<std::string>(kTip));
+
+    const auto pictures = tray->IconPixmap();
+    ASSERT_TRUE(pictures) << "the icon's pictures could not be read";
+    // The host picks the size it needs; the one at the program's own size is its picture, untouched.
+    const ui::Bitmap want = ::vemto::MainIcon();
+    const StatusNotifierTray::Picture* own = nullptr;
+    for (const auto& p : *pictures)
+        if (p.width == want.Width() && p.height == want.Height()) own = &p;
+    ASSERT_NE(own, nullptr) << "no " << want.Width() << " x " << want.Height() << " picture among " << pictures->size();
+    int wrong = 0;
+    for (int y = 0; y < own->height; ++y) {
+        for (int x = 0; x < own->width; ++x) {
+            const ui::Color c = want.ColorAt(x, y);
+            const Rgb expected{c.r, c.g, c.b};
+            if (own->At(x, y) == expected && own->AlphaAt(x, y) == 255) continue;
+            if (wrong++ == 0)
+                ADD_FAILURE() << "first wrong pixel (" << x << ", " << y
+                              << "): " << testing::PrintToString(own->At(x, y)) << " alpha " << int(own->AlphaAt(x, y))
+                              << ", want " << testing::PrintToString(expected);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// What each of the host's calls does to the hidden windows: Activate is the left click that brings
+// them back; the middle button's SecondaryActivate stands for nothing the program answers.
+TEST_F(StatusNotifierE2e, ActivateShowsTheHiddenWindowsAndTheMiddleButtonDoesNothing) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Placement shown = w->Read();
+    ASSERT_NO_FATAL_FAILURE(HideByEsc());
+
+    ASSERT_TRUE(tray->SecondaryActivate(10, 10));
+    EXPECT_TRUE(HoldsStill([&] { return BothHidden(); }, kShowSettlesFor)) << "the middle button brought a window back";
+
+    ASSERT_TRUE(tray->Activate(10, 10));
+    EXPECT_TRUE(WaitUntil([&] { return BothShown(); })) << "Activate did not show both windows";
+    EXPECT_TRUE(w->WaitFor(shown));
+}
+
+// ContextMenu opens the tray menu at the cursor, where the host was clicked: its Hide/Show item
+// hides, and, opened again, shows both windows.
+TEST_F(StatusNotifierE2e, ContextMenuOpensTheTrayMenuAtTheCursor) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Placement shown = w->Read();
+    const int cx = x->screenWidth() - 150;
+    const int cy = 10;
+    x->MoveMouse(cx, cy);
+
+    XWindow menu = OpenMenu(*x, [&] { ASSERT_TRUE(tray->ContextMenu(cx, cy)); });
+    ASSERT_NE(menu, kNoWindow) << "no menu after ContextMenu";
+    const Geometry at = x->GeometryOf(menu);
+    EXPECT_TRUE(at.Contains(cx, cy) || (std::abs(at.x - cx) <= 1 && std::abs(at.y - cy) <= 1))
+        << "the menu at " << testing::PrintToString(at) << ", the cursor at " << cx << ", " << cy;
+    ASSERT_TRUE(ChooseItem(*x, menu, kTrayHideShow));
+    EXPECT_TRUE(WaitUntil([&] { return BothHidden(); })) << "the menu's Hide item left a window on the screen";
+
+    menu = OpenMenu(*x, [&] { ASSERT_TRUE(tray->ContextMenu(cx, cy)); });
+    ASSERT_NE(menu, kNoWindow) << "no menu after ContextMenu while hidden";
+    ASSERT_TRUE(ChooseItem(*x, menu, kTrayHideShow));
+    EXPECT_TRUE(WaitUntil([&] { return BothShown(); })) << "the menu's Show item did not bring both back";
+    EXPECT_TRUE(w->WaitFor(shown));
+}
+
+// The panel quits (a crash, a restart of the desktop's shell) and a new one starts: the icon registers
+// with the new watcher, and its clicks work there.
+TEST_F(StatusNotifierE2e, ATrayThatQuitsAndComesBackGetsTheIconAgain) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    tray->Quit();
+    tray = StartTray();
+    ASSERT_TRUE(tray->WaitForRegistrations(1)) << "the icon did not come back to the new tray";
+    EXPECT_EQ(tray->ToolTipTitle(), std::optional<std::string>(kTip));
+
+    ASSERT_NO_FATAL_FAILURE(HideByEsc());
+    ASSERT_TRUE(tray->Activate(10, 10));
+    EXPECT_TRUE(WaitUntil([&] { return BothShown(); })) << "Activate from the new tray did not show the windows";
+}
+
+// The XEmbed tray on a desktop that has a session bus too, but no D-Bus tray on it (a window manager
+// with a tray program, say).
+using EmbeddingTrayE2e = PrivateBusE2e;
+
+// The icon docks in the XEmbed tray as before, and its clicks arrive there as ever.
+TEST_F(EmbeddingTrayE2e, TheIconDocksWhenTheBusHasNoWatcher) {
+    ASSERT_NO_FATAL_FAILURE(StartOnBus());
+    ASSERT_NE(x->WaitForTrayIcon(), kNoWindow) << "the icon did not dock in the XEmbed tray";
+    ASSERT_NO_FATAL_FAILURE(HideByEsc());
+    x->ClickTrayIcon(1);
+    EXPECT_TRUE(WaitUntil([&] { return BothShown(); })) << "a left click on the docked icon did not show the windows";
+}
+
+// The tray quits and a new one starts: the icon docks in the new one, and its clicks work there.
+TEST_F(EmbeddingTrayE2e, ATrayThatQuitsAndComesBackGetsTheIconAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartOnBus());
+    ASSERT_NE(x->WaitForTrayIcon(), kNoWindow);
+    x->StopTray();
+    x->RestartTray();
+    ASSERT_NE(x->WaitForTrayIcon(), kNoWindow) << "the icon did not dock in the new tray";
+    ASSERT_NO_FATAL_FAILURE(HideByEsc());
+    x->ClickTrayIcon(1);
+    EXPECT_TRUE(WaitUntil([&] { return BothShown(); })) << "a left click on the icon in the new tray did nothing";
+}
+
+}  // namespace
+}  // namespace e2e::vemto
