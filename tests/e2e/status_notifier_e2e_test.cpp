@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <iostream>
 
@@ -156,6 +157,18 @@ TEST_F(StatusNotifierE2e, ContextMenuOpensTheTrayMenuAtTheCursor) {
     ASSERT_TRUE(ChooseItem(*x, menu, kTrayHideShow));
     EXPECT_TRUE(WaitUntil([&] { return BothShown(); })) << "the menu's Show item did not bring both back";
     EXPECT_TRUE(w->WaitFor(shown));
+}
+
+// Close in the menu ContextMenu opened ends the program, and its icon leaves the tray with it.
+TEST_F(StatusNotifierE2e, CloseInTheTrayMenuEndsTheProgramAndTheIconLeaves) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const XWindow menu = OpenMenu(*x, [&] { ASSERT_TRUE(tray->ContextMenu(10, 10)); });
+    ASSERT_NE(menu, kNoWindow) << "no menu after ContextMenu";
+    ASSERT_TRUE(ChooseItem(*x, menu, kTrayClose));
+    const auto status = vemto->WaitForExit();
+    ASSERT_TRUE(status) << "the program still runs after Close";
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_TRUE(WaitUntil([&] { return tray->Unregistrations() >= 1; })) << "the icon stays in the tray";
 }
 
 // The panel quits (a crash, a restart of the desktop's shell) and a new one starts: the icon registers

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace e2e {
 
@@ -46,11 +47,11 @@ std::string Unescaped(const std::string& text) {
 }  // namespace
 
 Rgb StatusNotifierTray::Picture::At(int x, int y) const {
-    const size_t i = size_t(4 * (y * width + x));
+    const size_t i = 4 * (size_t(y) * size_t(width) + size_t(x));
     return {argb[i + 1], argb[i + 2], argb[i + 3]};
 }
 
-StatusNotifierTray::StatusNotifierTray(const std::string& busAddress, const fs::path& logFile) : log_(logFile) {
+StatusNotifierTray::StatusNotifierTray(const std::string& busAddress, fs::path logFile) : log_(std::move(logFile)) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) throw std::runtime_error("socketpair failed");
     commands_ = pair[0];
@@ -144,7 +145,7 @@ std::optional<std::vector<StatusNotifierTray::Picture>> StatusNotifierTray::Icon
         head >> p.width >> x >> p.height >> colon;
         if (!head || x != 'x' || colon != ':') return std::nullopt;
         p.argb = FromHex(word.substr(size_t(head.tellg())));
-        if (p.argb.size() != size_t(4 * p.width * p.height)) return std::nullopt;
+        if (p.width < 0 || p.height < 0 || p.argb.size() != 4 * size_t(p.width) * size_t(p.height)) return std::nullopt;
         pictures.push_back(std::move(p));
     }
     return pictures;

@@ -26,12 +26,12 @@ public:
         int height = 0;
         std::vector<std::uint8_t> argb;
         Rgb At(int x, int y) const;
-        std::uint8_t AlphaAt(int x, int y) const { return argb[size_t(4 * (y * width + x))]; }
+        std::uint8_t AlphaAt(int x, int y) const { return argb[4 * (size_t(y) * size_t(width) + size_t(x))]; }
     };
 
     // Starts the watcher and host on the bus at `busAddress`, its log in `logFile`, and waits until
     // it owns the watcher's name; throws if it does not.
-    StatusNotifierTray(const std::string& busAddress, const std::filesystem::path& logFile);
+    StatusNotifierTray(const std::string& busAddress, std::filesystem::path logFile);
     ~StatusNotifierTray();
     StatusNotifierTray(const StatusNotifierTray&) = delete;
     StatusNotifierTray& operator=(const StatusNotifierTray&) = delete;

@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
                      [](const QString& id) { sni::Say(QStringLiteral("unregistered ") + id); });
     // The object first, then the name: whoever sees the name finds the object behind it.
     if (!bus.registerObject(QString::fromLatin1(sni::kWatcherPath), &watcher,
-                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                            QDBusConnection::ExportAllInvokables | QDBusConnection::ExportAllSignals |
                                 QDBusConnection::ExportAllProperties)) {
         std::fprintf(stderr, "sni_host: cannot export the watcher\n");
         return 1;

@@ -41,10 +41,10 @@ public:
     // The item registered last that is still on the bus; nullptr when there is none.
     const Item* Latest() const { return items_.isEmpty() ? nullptr : &items_.back(); }
 
-public Q_SLOTS:
-    // An item passes its bus name, or its object path (then its bus name is the caller's).
-    void RegisterStatusNotifierItem(const QString& serviceOrPath);
-    void RegisterStatusNotifierHost(const QString& service);
+    // The methods on the bus. An item passes its bus name, or its object path (then its bus name is
+    // the caller's).
+    Q_INVOKABLE void RegisterStatusNotifierItem(const QString& serviceOrPath);
+    Q_INVOKABLE void RegisterStatusNotifierHost(const QString& service);
 
 Q_SIGNALS:
     void StatusNotifierItemRegistered(const QString& id);
