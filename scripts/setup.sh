@@ -19,6 +19,8 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream
   # end-to-end tests under real window managers (xfwm4 reaches its settings through xfconf on D-Bus)
   openbox icewm fluxbox xfwm4 xfconf dbus-daemon
+  # a desktop panel's tray, which hosts the icon over D-Bus (StatusNotifierItem)
+  xfce4-panel
   # checks of the code: static analysis and the formatter (python3 comes with them)
   clang-tidy-14 clang-format-14
 )

@@ -984,6 +984,19 @@ void XServer::StopTray() {
 // ---------------------------------------------------------------------------------------------
 // A private session bus
 
+namespace {
+
+std::unique_ptr<Process> StartBus(std::vector<std::string> argv, const fs::path& socket,
+                                  const std::vector<std::string>& env, Duration timeout) {
+    const fs::path log = socket.string() + ".log";
+    auto bus = StartLogged(std::move(argv), Environment(env, {"DBUS_SESSION_BUS_ADDRESS"}), socket.parent_path(), log);
+    if (!WaitUntil([&] { return fs::exists(socket) || !bus->Running(); }, timeout) || !fs::exists(socket))
+        throw std::runtime_error("dbus-daemon did not start; its log:\n" + Tail(ReadFile(log)));
+    return bus;
+}
+
+}  // namespace
+
 std::unique_ptr<Process> StartPrivateSessionBus(const fs::path& socket, Duration timeout) {
     // The session bus's own rules, less its service folders: a name nobody owns is an error at once
     // rather than a desktop service started behind the test's back.
@@ -1003,12 +1016,14 @@ std::unique_ptr<Process> StartPrivateSessionBus(const fs::path& socket, Duration
                   "    <allow own=\"*\"/>\n"
                   "  </policy>\n"
                   "</busconfig>\n");
-    const fs::path log = socket.string() + ".log";
-    auto bus = StartLogged({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--nopidfile"},
-                           Environment({}, {"DBUS_SESSION_BUS_ADDRESS"}), socket.parent_path(), log);
-    if (!WaitUntil([&] { return fs::exists(socket) || !bus->Running(); }, timeout) || !fs::exists(socket))
-        throw std::runtime_error("dbus-daemon did not start; its log:\n" + Tail(ReadFile(log)));
-    return bus;
+    return StartBus({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--nopidfile"}, socket, {},
+                    timeout);
+}
+
+std::unique_ptr<Process> StartDesktopSessionBus(const fs::path& socket, const std::vector<std::string>& env,
+                                                Duration timeout) {
+    return StartBus({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + BusAddress(socket)}, socket,
+                    env, timeout);
 }
 
 // ---------------------------------------------------------------------------------------------

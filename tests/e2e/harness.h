@@ -200,6 +200,10 @@ std::vector<std::string> Environment(const std::vector<std::string>& set, const 
 // test runs itself is on it (no accessibility bus, no desktop services). Its log goes beside the
 // socket. Returns once the socket takes connections; throws if it does not come.
 std::unique_ptr<Process> StartPrivateSessionBus(const std::filesystem::path& socket, Duration timeout = kStartTimeout);
+// A private session bus as a desktop session has it: the desktop's services start on demand, in the
+// environment `env` adds ("HOME=...", "XDG_CONFIG_HOME=...": where they keep their settings).
+std::unique_ptr<Process> StartDesktopSessionBus(const std::filesystem::path& socket,
+                                                const std::vector<std::string>& env, Duration timeout = kStartTimeout);
 inline std::string BusAddress(const std::filesystem::path& socket) { return "unix:path=" + socket.string(); }
 
 enum Modifier : unsigned { kNone = 0, kShift = 1, kControl = 2, kAlt = 4 };

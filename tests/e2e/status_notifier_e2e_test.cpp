@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 #include <sys/wait.h>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include "art/icon.h"
@@ -27,8 +28,9 @@ class PrivateBusE2e : public E2eTest {
 protected:
     void SetUp() override {
         E2eTest::SetUp();
-        bus_ = StartPrivateSessionBus(socket());
+        bus_ = StartSessionBus();
     }
+    virtual std::unique_ptr<Process> StartSessionBus() { return StartPrivateSessionBus(socket()); }
     fs::path socket() const { return x->logFolder() / "session-bus"; }
 
     // Starts the program on the bus and waits for both windows.
@@ -208,6 +210,132 @@ TEST_F(EmbeddingTrayE2e, ATrayThatQuitsAndComesBackGetsTheIconAgain) {
     ASSERT_NO_FATAL_FAILURE(HideByEsc());
     x->ClickTrayIcon(1);
     EXPECT_TRUE(WaitUntil([&] { return BothShown(); })) << "a left click on the icon in the new tray did nothing";
+}
+
+// A real desktop's tray: xfce4-panel with its systray plugin alone, which hosts icons over D-Bus (it
+// owns the watcher's name) as well as over XEmbed. A left click on the icon in the panel shows the
+// hidden windows. (Its right click opens the item's D-Bus menu, or the panel's own menu when the item
+// exports none; it never calls ContextMenu.)
+class XfcePanelTrayE2e : public PrivateBusE2e {
+protected:
+    XServer::Options ServerOptions() const override { return {.tray = false}; }
+
+    void SetUp() override {
+        if (!fs::exists("/usr/bin/xfce4-panel")) GTEST_SKIP() << "xfce4-panel is not installed";
+        PrivateBusE2e::SetUp();
+        panel_ = std::make_unique<Process>(Process::Command{
+            .argv = {"xfce4-panel", "--disable-wm-check"},
+            .env = Environment(PanelEnvironment(), {"SESSION_MANAGER", "DESKTOP_AUTOSTART_ID", "WAYLAND_DISPLAY"}),
+            .cwd = Home(),
+            .stdoutPath = x->logFolder() / "xfce4-panel.log",
+            .stderrPath = x->logFolder() / "xfce4-panel.log",
+            .passFds = {},
+        });
+        // Qt looks for a D-Bus tray once, as the program starts: the panel's must be there first.
+        Process wait({.argv = {VEMTO_SNI_HOST, "--wait-for", "org.kde.StatusNotifierWatcher"},
+                      .env = Environment({"DBUS_SESSION_BUS_ADDRESS=" + BusAddress(socket())}),
+                      .cwd = {},
+                      .stdoutPath = {},
+                      .stderrPath = {},
+                      .passFds = {}});
+        const auto status = wait.Wait(kStartTimeout);
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << "the panel's tray never took the watcher's name";
+    }
+
+    void TearDown() override {
+        if (HasFailure()) std::cerr << "[e2e] the panel's log:\n" << ReadLog("xfce4-panel.log") << '\n';
+        PrivateBusE2e::TearDown();
+        panel_.reset();
+    }
+
+    // The panel keeps its settings in xfconf, a service of the session bus, which reads them from here.
+    std::unique_ptr<Process> StartSessionBus() override {
+        WriteFile(Home() / ".config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml", kPanelSettings);
+        return StartDesktopSessionBus(socket(), PanelEnvironment());
+    }
+
+    // The plugin's window in the panel once it holds the icon (empty, it is one pixel wide).
+    XWindow IconInThePanel() {
+        XWindow found = kNoWindow;
+        WaitUntil([&] {
+            for (XWindow w : x->AllWindows()) {
+                const auto cls = x->StringProperty(w, "WM_CLASS");
+                if (!cls || !cls->starts_with("wrapper-2.0") || !x->Viewable(w)) continue;
+                const Geometry g = x->GeometryOf(w);
+                if (g.width >= kSmallestIcon && g.height >= kSmallestIcon) found = w;
+            }
+            return found != kNoWindow;
+        });
+        return found;
+    }
+
+    void ClickIcon(XWindow plugin, unsigned button) {
+        const Geometry g = x->GeometryOf(plugin);
+        // The panel's button takes a click once the pointer is in it, which it shows by lighting up.
+        const Image before = x->SettledScreenshot(g);
+        x->MoveMouse(g.x + g.width / 2, g.y + g.height / 2);
+        ASSERT_TRUE(WaitUntil([&] { return !(x->Screenshot(g) == before); })) << "the icon did not light up";
+        x->Press(button);
+        x->Release(button);
+    }
+
+private:
+    static constexpr int kSmallestIcon = 16;
+    // One panel along the top edge, 32 px high, with the systray plugin alone, whose left click
+    // activates an item rather than opening its menu.
+    static constexpr const char* kPanelSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray">
+      <property name="menu-is-primary" type="bool" value="false"/>
+    </property>
+  </property>
+</channel>
+)";
+
+    fs::path Home() const { return x->logFolder() / "panel-home"; }
+    std::vector<std::string> PanelEnvironment() const {
+        return {"DISPLAY=" + x->name(),
+                "HOME=" + Home().string(),
+                "XDG_CONFIG_HOME=" + (Home() / ".config").string(),
+                "XDG_CACHE_HOME=" + (Home() / ".cache").string(),
+                "XDG_DATA_HOME=" + (Home() / ".local/share").string(),
+                "DBUS_SESSION_BUS_ADDRESS=" + BusAddress(socket()),
+                "NO_AT_BRIDGE=1"};
+    }
+    static void WriteFile(const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::string ReadLog(const std::string& name) const {
+        std::ifstream in(x->logFolder() / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::unique_ptr<Process> panel_;
+};
+
+TEST_F(XfcePanelTrayE2e, ALeftClickOnTheIconInThePanelShowsTheHiddenWindows) {
+    ASSERT_NO_FATAL_FAILURE(StartOnBus());
+    const XWindow plugin = IconInThePanel();
+    ASSERT_NE(plugin, kNoWindow) << "no icon in the panel";
+    ASSERT_NO_FATAL_FAILURE(HideByEsc());
+    ASSERT_NO_FATAL_FAILURE(ClickIcon(plugin, 1));
+    EXPECT_TRUE(WaitUntil([&] { return BothShown(); })) << "a left click on the icon did not show the windows";
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 //   <n> tooltip                 the ToolTip's title, with "\" and line breaks escaped as \\ and \n
 //   <n> icon                    the IconPixmap: "<w>x<h>:<hex of the ARGB bytes>" per picture
 // It ends at the end of stdin.
+//
+// `sni_host --wait-for <name>` is no tray: it ends, with status 0, once <name> has an owner on the
+// bus (another desktop's tray, say, so that a test starts the program after it).
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -21,6 +24,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QSocketNotifier>
 #include <cstdio>
@@ -151,6 +155,20 @@ private:
 }  // namespace
 }  // namespace sni
 
+namespace sni {
+namespace {
+
+int WaitForName(const QDBusConnection& bus, const QString& name) {
+    QDBusServiceWatcher appears(name, bus, QDBusServiceWatcher::WatchForRegistration);
+    QObject::connect(&appears, &QDBusServiceWatcher::serviceRegistered, &appears, [] { QCoreApplication::quit(); });
+    // Asked after the watcher is in place, so that a name taken in between is not missed.
+    if (bus.interface()->isServiceRegistered(name).value()) return 0;
+    return QCoreApplication::exec();
+}
+
+}  // namespace
+}  // namespace sni
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -158,6 +176,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sni_host: no session bus: %s\n", qPrintable(bus.lastError().message()));
         return 1;
     }
+    if (argc == 3 && qstrcmp(argv[1], "--wait-for") == 0) return sni::WaitForName(bus, QString::fromUtf8(argv[2]));
     sni::Watcher watcher(bus);
     QObject::connect(&watcher, &sni::Watcher::StatusNotifierItemRegistered, &watcher,
                      [](const QString& id) { sni::Say(QStringLiteral("registered ") + id); });
