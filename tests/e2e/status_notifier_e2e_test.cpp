@@ -255,18 +255,21 @@ protected:
         return StartDesktopSessionBus(socket(), PanelEnvironment());
     }
 
-    // The plugin's window in the panel once it holds the icon (empty, it is one pixel wide).
+    // The plugin's window in the panel once it holds the icon (empty, it is one pixel wide). The panel
+    // runs the plugin in a process of its own, which takes a while to come on a busy machine.
     XWindow IconInThePanel() {
         XWindow found = kNoWindow;
-        WaitUntil([&] {
-            for (XWindow w : x->AllWindows()) {
-                const auto cls = x->StringProperty(w, "WM_CLASS");
-                if (!cls || !cls->starts_with("wrapper-2.0") || !x->Viewable(w)) continue;
-                const Geometry g = x->GeometryOf(w);
-                if (g.width >= kSmallestIcon && g.height >= kSmallestIcon) found = w;
-            }
-            return found != kNoWindow;
-        });
+        WaitUntil(
+            [&] {
+                for (XWindow w : x->AllWindows()) {
+                    const auto cls = x->StringProperty(w, "WM_CLASS");
+                    if (!cls || !cls->starts_with("wrapper-2.0") || !x->Viewable(w)) continue;
+                    const Geometry g = x->GeometryOf(w);
+                    if (g.width >= kSmallestIcon && g.height >= kSmallestIcon) found = w;
+                }
+                return found != kNoWindow;
+            },
+            kStartTimeout);
         return found;
     }
 
