@@ -43,9 +43,10 @@ private:
 };
 
 // The tray message a D-Bus host's call stands for: hosts call Activate on a left click and, since this
-// icon carries no menu of its own, ContextMenu on a right one (at the cursor, where the program opens
-// its tray menu anyway). Qt reports a double click only from the embedding tray's widget, whose events
-// the filter takes; the middle button's SecondaryActivate stands for no message the program answers.
+// icon exports no menu of its own, ContextMenu on a right one (at the cursor, where the program opens
+// its tray menu anyway; xfce4-panel's tray calls nothing then and shows the panel's menu). Qt reports a
+// double click only from the embedding tray's widget, whose events the filter takes; the middle
+// button's SecondaryActivate stands for no message the program answers.
 std::optional<MouseButton> TrayButtonOf(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
         case QSystemTrayIcon::Trigger: return MouseButton::mbLeft;
