@@ -27,6 +27,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 
@@ -86,6 +87,7 @@ private:
     void ReadInput() {
         char chunk[4096];
         const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) return;
         if (n <= 0) {
             QCoreApplication::quit();
             return;
