@@ -1051,6 +1051,60 @@ void XServer::DoubleClickTrayIcon(unsigned button) {
     DoubleClick(g.x + g.width / 2, g.y + g.height / 2, button);
 }
 
+void XServer::StopTray() {
+    if (!trayer_) return;
+    trayer_->Stop();
+    trayer_.reset();
+    const Atom selection = AtomIfExists(dpy_, "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(dpy_)));
+    if (!WaitUntil([&] { return selection == None || XGetSelectionOwner(dpy_, selection) == None; }))
+        throw std::runtime_error("the tray selection outlived trayer");
+}
+
+// ---------------------------------------------------------------------------------------------
+// A private session bus
+
+namespace {
+
+std::unique_ptr<Process> StartBus(std::vector<std::string> argv, const fs::path& socket,
+                                  const std::vector<std::string>& env, Duration timeout) {
+    const fs::path log = socket.string() + ".log";
+    auto bus = StartLogged(std::move(argv), Environment(env, {"DBUS_SESSION_BUS_ADDRESS"}), socket.parent_path(), log);
+    if (!WaitUntil([&] { return fs::exists(socket) || !bus->Running(); }, timeout) || !fs::exists(socket))
+        throw std::runtime_error("dbus-daemon did not start; its log:\n" + Tail(ReadFile(log)));
+    return bus;
+}
+
+}  // namespace
+
+std::unique_ptr<Process> StartPrivateSessionBus(const fs::path& socket, Duration timeout) {
+    // The session bus's own rules, less its service folders: a name nobody owns is an error at once
+    // rather than a desktop service started behind the test's back.
+    const fs::path config = socket.string() + ".conf";
+    WriteText(config,
+              "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+              "<busconfig>\n"
+              "  <type>session</type>\n"
+              "  <listen>" +
+                  BusAddress(socket) +
+                  "</listen>\n"
+                  "  <auth>EXTERNAL</auth>\n"
+                  "  <policy context=\"default\">\n"
+                  "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                  "    <allow eavesdrop=\"true\"/>\n"
+                  "    <allow own=\"*\"/>\n"
+                  "  </policy>\n"
+                  "</busconfig>\n");
+    return StartBus({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--nopidfile"}, socket, {},
+                    timeout);
+}
+
+std::unique_ptr<Process> StartDesktopSessionBus(const fs::path& socket, const std::vector<std::string>& env,
+                                                Duration timeout) {
+    return StartBus({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + BusAddress(socket)}, socket,
+                    env, timeout);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Program
 

@@ -196,6 +196,16 @@ private:
 // names in `unset` removed.
 std::vector<std::string> Environment(const std::vector<std::string>& set, const std::vector<std::string>& unset = {});
 
+// A private D-Bus session bus listening on `socket`, with nothing to start on demand: only what the
+// test runs itself is on it (no accessibility bus, no desktop services). Its log goes beside the
+// socket. Returns once the socket takes connections; throws if it does not come.
+std::unique_ptr<Process> StartPrivateSessionBus(const std::filesystem::path& socket, Duration timeout = kStartTimeout);
+// A private session bus as a desktop session has it: the desktop's services start on demand, in the
+// environment `env` adds ("HOME=...", "XDG_CONFIG_HOME=...": where they keep their settings).
+std::unique_ptr<Process> StartDesktopSessionBus(const std::filesystem::path& socket,
+                                                const std::vector<std::string>& env, Duration timeout = kStartTimeout);
+inline std::string BusAddress(const std::filesystem::path& socket) { return "unix:path=" + socket.string(); }
+
 enum Modifier : unsigned { kNone = 0, kShift = 1, kControl = 2, kAlt = 4 };
 inline Modifier operator|(Modifier a, Modifier b) { return Modifier(unsigned(a) | unsigned(b)); }
 
@@ -358,6 +368,10 @@ public:
     XWindow WaitForTrayIcon(Duration timeout = kDefaultTimeout);
     void ClickTrayIcon(unsigned button = 1);
     void DoubleClickTrayIcon(unsigned button = 1);
+    // The tray host quits, as a panel that crashes does: its panel leaves and the tray selection has
+    // no owner. RestartTray starts a new one and waits as at the start.
+    void StopTray();
+    void RestartTray(Duration timeout = kStartTimeout) { StartTray(timeout); }
 
     // XSync without discarding events.
     void Sync();

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <functional>
+#include <optional>
 
 #include "platform/form.h"
 #include "platform/tick_pacer.h"
@@ -41,6 +42,22 @@ private:
     std::function<void(MouseButton)> deliver_;
 };
 
+// The tray message a D-Bus host's call stands for: hosts call Activate on a left click and, since this
+// icon exports no menu of its own, ContextMenu on a right one (at the cursor, where the program opens
+// its tray menu anyway; xfce4-panel's tray calls nothing then and shows the panel's menu). Qt reports a
+// double click only from the embedding tray's widget, whose events the filter takes; the middle
+// button's SecondaryActivate stands for no message the program answers.
+std::optional<MouseButton> TrayButtonOf(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::Trigger: return MouseButton::mbLeft;
+        case QSystemTrayIcon::Context: return MouseButton::mbRight;
+        case QSystemTrayIcon::DoubleClick:
+        case QSystemTrayIcon::MiddleClick:
+        case QSystemTrayIcon::Unknown: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool QtBackend::TrayAdd(const TrayIcon& icon) {
@@ -51,6 +68,13 @@ bool QtBackend::TrayAdd(const TrayIcon& icon) {
     tray_->setToolTip(QString::fromStdString(icon.tip));
     trayFilter_ = std::make_unique<TrayReleaseFilter>([this](MouseButton released) { DeliverTrayClick(released); });
     qApp->installEventFilter(trayFilter_.get());
+    // A D-Bus tray (StatusNotifierItem hosts) has no widget of ours to watch: its host calls Activate
+    // or ContextMenu, which Qt reports here. On the embedding tray the filter above eats the presses
+    // Qt would report from, so each click arrives by one path only.
+    QObject::connect(tray_.get(), &QSystemTrayIcon::activated, tray_.get(),
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (const auto released = TrayButtonOf(reason)) DeliverTrayClick(*released);
+                     });
     tray_->show();
     return true;
 }
