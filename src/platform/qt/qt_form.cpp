@@ -308,7 +308,7 @@ void QtFormPeer::Changed(Change what) {
                 host_.RestackStayOnTop();
             } else {
                 widget_->hide();
-                host_.CancelActivation(*this);
+                host_.WindowHidden(*this);
             }
             break;
         case Change::Caption: widget_->setWindowTitle(QString::fromStdString(form_.Caption())); break;
