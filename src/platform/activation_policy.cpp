@@ -32,7 +32,7 @@ ActivationPolicy::Activation ActivationPolicy::CommandDone(Time now) {
     returnTo_ = kNoWindow;
     // A window the command asked for wins over giving the focus back.
     if (pending_ == kNoWindow && firstPending_ == kNoWindow) {
-        if (back != kNoWindow && server_.Exposed(back)) return Perform(back, now);
+        if (back != kNoWindow && server_.Exposed(back)) return Perform(back, now, true);
         return {};
     }
     return Ready(now);
@@ -86,15 +86,17 @@ void ActivationPolicy::Remember(WindowId window) {
     everActivatedNext_ = (everActivatedNext_ + 1) % kRemembered;
 }
 
-ActivationPolicy::Activation ActivationPolicy::Perform(WindowId window, Time now) {
+ActivationPolicy::Activation ActivationPolicy::Perform(WindowId window, Time now, bool givenBack) {
     if (pending_ == window) pending_ = kNoWindow;
     if (firstPending_ == window) firstPending_ = kNoWindow;
     returnTo_ = kNoWindow;
     repeats_ = 0;
     activated_ = window;
     activatedAt_ = now;
+    givenBack_ = givenBack;
     Remember(window);
-    return Activation{window, !server_.ManagerRunning()};
+    const bool manager = server_.ManagerRunning();
+    return Activation{window, !manager, kNoWindow, givenBack && manager};
 }
 
 ActivationPolicy::Repeat ActivationPolicy::AskAgain() {
@@ -102,13 +104,19 @@ ActivationPolicy::Repeat ActivationPolicy::AskAgain() {
     return Repeat{activated_, server_.ManagerRunning()};
 }
 
-void ActivationPolicy::FocusLeft() {
-    // Asked at once: the server already knows where the focus went. Another program's window took
-    // it, so whatever the program activated last is settled.
-    if (server_.FocusedWindow() == kNoWindow) {
-        activated_ = kNoWindow;
-        focused_ = kNoWindow;
+ActivationPolicy::Repeat ActivationPolicy::FocusLeft(Time now) {
+    // Asked at once: the server already knows where the focus went.
+    if (server_.FocusedWindow() != kNoWindow) return {};
+    focused_ = kNoWindow;
+    // openbox and xfwm4 hand the focus of a window they unmap to another program's window, now and
+    // then after the program has given it back; no user turns to another program that fast.
+    if (givenBack_ && activated_ != kNoWindow && server_.ManagerRunning() &&
+        now - activatedAt_ < timing::kActivationSettles && repeats_ < timing::kMaximumReactivations) {
+        return AskAgain();
     }
+    // Another program's window took it, so whatever the program activated last is settled.
+    activated_ = kNoWindow;
+    return {};
 }
 
 ActivationPolicy::FocusAnswer ActivationPolicy::FocusArrived(WindowId window, Time mappedAt, Time now) {
@@ -139,7 +147,10 @@ ActivationPolicy::Repeat ActivationPolicy::SettleCheck(Time now) {
     if (activated_ == kNoWindow || !server_.ManagerRunning() || repeats_ >= timing::kMaximumReactivations) return {};
     if (now - activatedAt_ < timing::kActivationSettles) return {};  // a newer activation checks itself
     const WindowId focused = server_.FocusedWindow();
-    if (focused == kNoWindow || focused == activated_) return {};
+    if (focused == activated_) return {};
+    // Another program's window: the user's choice, unless the focus was given back after a window
+    // hid and a manager handed it on to another program without the program hearing of it.
+    if (focused == kNoWindow && !givenBack_) return {};
     return AskAgain();
 }
 

@@ -50,6 +50,9 @@ public:
         // Activated just before `window`, in the same way: a window's first activation that the
         // command's last request would otherwise swallow.
         WindowId before = kNoWindow;
+        // Asked of the manager on the user's behalf, as a pager asks: the focus given back after a
+        // window hid, which a manager would otherwise refuse as focus stealing.
+        bool ofManager = false;
     };
     // Ask again for `window`: of the manager, on the user's behalf (a repeat of the program's own
     // request is refused by a manager that moved the focus since), or without one by setting the
@@ -78,12 +81,15 @@ public:
     // CommandDone once the running command is done: the window held the focus, and the window that
     // held it before gets it back then, unless the command asks for another.
     bool Hidden(WindowId window);
-    // The user pressed a button on one of the program's windows: the window the user chose wins.
-    void UserClicked() { activated_ = kNoWindow; }
+    // The user pressed a button or a key on one of the program's windows: the window the user chose,
+    // or typed into, wins.
+    void UserActed() { activated_ = kNoWindow; }
     // The input focus arrived at the program's `window`, last mapped at `mappedAt`.
     FocusAnswer FocusArrived(WindowId window, Time mappedAt, Time now);
-    // The input focus left one of the program's windows.
-    void FocusLeft();
+    // The input focus left one of the program's windows. A manager that hands the focus of a window
+    // it unmaps to another program's window may do so after the program gave it back: within
+    // kActivationSettles of that, the window given it back is asked for again.
+    Repeat FocusLeft(Time now);
     // kActivationSettles after an activation: the server is asked where the focus ended.
     Repeat SettleCheck(Time now);
     // A popup menu is about to open: true when it is to wait for the focus of an activation just
@@ -91,7 +97,7 @@ public:
     bool MenuWaitsForFocus(Time now);
 
 private:
-    Activation Perform(WindowId window, Time now);
+    Activation Perform(WindowId window, Time now, bool givenBack = false);
     Repeat AskAgain();
     // Activates what the command asked for, as far as it is mapped.
     Activation Ready(Time now);
@@ -106,6 +112,8 @@ private:
     WindowId activated_ = kNoWindow;
     Time activatedAt_{};
     int repeats_ = 0;
+    // The last activation gave the focus back after a window hid.
+    bool givenBack_ = false;
     bool menuWaiting_ = false;
     // A window asked for the first time during the command, activated before the last one asked.
     WindowId firstPending_ = kNoWindow;

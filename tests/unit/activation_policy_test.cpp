@@ -38,9 +38,9 @@ struct Step {
         CommandDone,   // the command that asked is over; expected: the activation
         Map,           // `window` is mapped and exposed; expected: the activation
         Hide,          // `window` is hidden; expected: whether the command's end is to be awaited
-        Click,         // the user presses a button on one of the program's windows
+        Click,         // the user presses a button or a key on one of the program's windows
         Focus,         // the focus arrives at `window`; expected: the repeat, and whether a waiting menu opens
-        FocusAway,     // the focus leaves for `window` (kNoWindow: another program's)
+        FocusAway,     // the focus leaves for `window` (kNoWindow: another program's); expected: the repeat
         FocusUnheard,  // the focus moves to `window` (or away) without the program hearing of it
         Settled,       // the settled check runs; expected: the repeat
         Menu,          // a popup menu is to open; expected: whether it waits for the focus
@@ -51,6 +51,7 @@ struct Step {
     bool menuOpens = false;
     std::chrono::milliseconds after = 0ms;  // since the step before
     WindowId before = kNoWindow;            // the window activated just before the one expected
+    bool ofManager = false;                 // the activation is asked of the manager as a pager asks
 };
 
 struct Story {
@@ -82,6 +83,7 @@ void Play(const Story& story) {
                     step.kind == Step::Map ? policy.Exposed(step.window, now) : policy.CommandDone(now);
                 EXPECT_EQ(done.window, step.expect);
                 EXPECT_EQ(done.before, step.before);
+                EXPECT_EQ(done.ofManager, step.ofManager);
                 if (step.expect != kNoWindow) {
                     EXPECT_EQ(done.raiseFirst, step.flag);
                 }
@@ -92,7 +94,7 @@ void Play(const Story& story) {
                 if (server.focus == step.window) server.focus = kNoWindow;
                 EXPECT_EQ(policy.Hidden(step.window), step.flag);
                 break;
-            case Step::Click: policy.UserClicked(); break;
+            case Step::Click: policy.UserActed(); break;
             case Step::Focus: {
                 server.focus = step.window;
                 const ActivationPolicy::FocusAnswer answer =
@@ -104,10 +106,15 @@ void Play(const Story& story) {
                 EXPECT_EQ(answer.openWaitingMenu, step.menuOpens);
                 break;
             }
-            case Step::FocusAway:
+            case Step::FocusAway: {
                 server.focus = step.window;
-                policy.FocusLeft();
+                const ActivationPolicy::Repeat repeat = policy.FocusLeft(now);
+                EXPECT_EQ(repeat.window, step.expect);
+                if (step.expect != kNoWindow) {
+                    EXPECT_EQ(repeat.ofManager, step.flag);
+                }
                 break;
+            }
             case Step::FocusUnheard: server.focus = step.window; break;
             case Step::Settled: {
                 const ActivationPolicy::Repeat repeat = policy.SettleCheck(now);
@@ -329,18 +336,50 @@ TEST(ActivationPolicy, StoriesOfTheFocusGivenBack) {
         {"without a manager the focus of the About box closing falls to the root: the scale is raised and focused",
          false,
          AboutOverScale({{Step::Hide, kAbout, kNoWindow, true}, {Step::CommandDone, kNoWindow, kScale, true}}, false)},
-        {"openbox and xfwm4 hand the focus of a window they unmap to another program's: the manager is asked for "
-         "the scale",
+        {"under a manager the scale is asked for as a pager asks, which passes focus-stealing prevention", true,
+         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
+                         {Step::Focus, kScale, kNoWindow, false, false, 20ms},
+                         {Step::Settled, kNoWindow, kNoWindow, false, false, 250ms}})},
+        {"openbox and xfwm4 hand the focus of a window they unmap to another program's after the program gave it "
+         "back: the scale is asked for again",
          true,
          AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
-                         {Step::CommandDone, kNoWindow, kScale, false},
-                         {Step::FocusAway, kNoWindow},
-                         {Step::Focus, kScale, kNoWindow, false, false, 20ms}})},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
+                         {Step::Focus, kScale, kNoWindow, false, false, 10ms},
+                         {Step::FocusAway, kNoWindow, kScale, true, false, 10ms},
+                         {Step::Focus, kScale, kNoWindow, false, false, 10ms}})},
+        {"a manager that keeps handing it away is asked three times, then followed", true,
+         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
+                         {Step::FocusAway, kNoWindow, kScale, true, false, 10ms},
+                         {Step::FocusAway, kNoWindow, kScale, true, false, 10ms},
+                         {Step::FocusAway, kNoWindow, kScale, true, false, 10ms},
+                         {Step::FocusAway, kNoWindow, kNoWindow, false, false, 10ms},
+                         {Step::Settled, kNoWindow, kNoWindow, false, false, 250ms}})},
+        {"the manager handed the focus on without the program hearing of it: the settled check asks again", true,
+         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
+                         {Step::FocusUnheard, kNoWindow, kNoWindow, false, false, 10ms},
+                         {Step::Settled, kNoWindow, kScale, true, false, 250ms}})},
+        {"the user typed into the scale given back, then turned to another program at once: followed", true,
+         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
+                         {Step::Focus, kScale, kNoWindow, false, false, 10ms},
+                         {Step::Click, kNoWindow, kNoWindow, false, false, 10ms},
+                         {Step::FocusAway, kNoWindow, kNoWindow, false, false, 10ms},
+                         {Step::Settled, kNoWindow, kNoWindow, false, false, 250ms}})},
+        {"the user turning to another program once the focus was given back is followed", true,
+         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
+                         {Step::Focus, kScale, kNoWindow, false, false, 10ms},
+                         {Step::FocusAway, kNoWindow, kNoWindow, false, false, kLater},
+                         {Step::Settled, kNoWindow, kNoWindow, false, false, kLater}})},
         {"the slider was active before the About box: the focus goes back to the slider", true,
          AboutOverScale({{Step::Focus, kSlider, kNoWindow, false, false, kLater},
                          {Step::Focus, kAbout, kNoWindow, false, false, kLater},
                          {Step::Hide, kAbout, kNoWindow, true},
-                         {Step::CommandDone, kNoWindow, kSlider, false}})},
+                         {Step::CommandDone, kNoWindow, kSlider, false, false, 0ms, kNoWindow, true}})},
         {"the scale hidden while the About box was open: the focus goes to nobody", true,
          AboutOverScale({{Step::Hide, kScale}, {Step::Hide, kAbout}, {Step::CommandDone}})},
         {"the user clicked another program while the About box was open: closing it takes nothing back", true,
@@ -349,7 +388,7 @@ TEST(ActivationPolicy, StoriesOfTheFocusGivenBack) {
          AboutOverScale({{Step::FocusAway, kNoWindow, kNoWindow, false, false, kLater},
                          {Step::Focus, kAbout, kNoWindow, false, false, kLater},
                          {Step::Hide, kAbout, kNoWindow, true},
-                         {Step::CommandDone, kNoWindow, kScale, false}})},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true}})},
         {"the About box closing because the scale took the focus from it: nothing more to do", true,
          AboutOverScale({{Step::Focus, kScale}, {Step::Hide, kAbout}, {Step::CommandDone}})},
         {"the command that hid the About box asks for the slider: the slider wins", true,

@@ -340,7 +340,11 @@ void QtBackend::Carry(const ActivationPolicy::Activation& activation) {
         before->Widget()->activateWindow();
     }
     if (activation.raiseFirst) peer->Widget()->raise();
-    peer->Widget()->activateWindow();
+    if (activation.ofManager) {
+        x11_.ActivateAgain(NativeOf(*peer));
+    } else {
+        peer->Widget()->activateWindow();
+    }
     RestackStayOnTop();
     QTimer::singleShot(timing::kActivationSettles, qApp,
                        [this] { Carry(activation_.SettleCheck(std::chrono::steady_clock::now())); });

@@ -92,12 +92,12 @@ public:
     void RequestActivation(QtFormPeer& peer) override;
     void WindowExposed(QtFormPeer& peer) override;
     void WindowHidden(QtFormPeer& peer) override;
-    // The user pressed a button on one of the program's windows: the window the user chose wins
-    // over one the program asked to activate.
-    void UserClicked() override { activation_.UserClicked(); }
+    // The user pressed a button or a key on one of the program's windows: the window the user
+    // chose, or typed into, wins over one the program asked to activate.
+    void UserActed() override { activation_.UserActed(); }
     // The X input focus arrived at `window`, or left one of the program's windows.
     void FocusArrived(unsigned long window);
-    void FocusLeft() { activation_.FocusLeft(); }
+    void FocusLeft() { Carry(activation_.FocusLeft(std::chrono::steady_clock::now())); }
 
 private:
     void DeliverTrayClick(MouseButton released);
