@@ -93,7 +93,6 @@ ActivationPolicy::Activation ActivationPolicy::Perform(WindowId window, Time now
     repeats_ = 0;
     activated_ = window;
     activatedAt_ = now;
-    givenBack_ = givenBack;
     Remember(window);
     const bool manager = server_.ManagerRunning();
     return Activation{window, !manager, kNoWindow, givenBack && manager};
@@ -104,19 +103,16 @@ ActivationPolicy::Repeat ActivationPolicy::AskAgain() {
     return Repeat{activated_, server_.ManagerRunning()};
 }
 
-ActivationPolicy::Repeat ActivationPolicy::FocusLeft(Time now) {
-    // Asked at once: the server already knows where the focus went.
-    if (server_.FocusedWindow() != kNoWindow) return {};
-    focused_ = kNoWindow;
-    // openbox and xfwm4 hand the focus of a window they unmap to another program's window, now and
-    // then after the program has given it back; no user turns to another program that fast.
-    if (givenBack_ && activated_ != kNoWindow && server_.ManagerRunning() &&
-        now - activatedAt_ < timing::kActivationSettles && repeats_ < timing::kMaximumReactivations) {
-        return AskAgain();
+void ActivationPolicy::FocusLeft() {
+    // Asked at once: the server already knows where the focus went. Another program's window took
+    // it, so whatever the program activated last is settled. (The focus given back after a hide is
+    // not asked for again: the manager that handed it to another program did so before the request
+    // arrived, which a pager's request then overrides, and a user turning to another program right
+    // after closing a dialog looks the same from here.)
+    if (server_.FocusedWindow() == kNoWindow) {
+        activated_ = kNoWindow;
+        focused_ = kNoWindow;
     }
-    // Another program's window took it, so whatever the program activated last is settled.
-    activated_ = kNoWindow;
-    return {};
 }
 
 ActivationPolicy::FocusAnswer ActivationPolicy::FocusArrived(WindowId window, Time mappedAt, Time now) {
@@ -147,10 +143,7 @@ ActivationPolicy::Repeat ActivationPolicy::SettleCheck(Time now) {
     if (activated_ == kNoWindow || !server_.ManagerRunning() || repeats_ >= timing::kMaximumReactivations) return {};
     if (now - activatedAt_ < timing::kActivationSettles) return {};  // a newer activation checks itself
     const WindowId focused = server_.FocusedWindow();
-    if (focused == activated_) return {};
-    // Another program's window: the user's choice, unless the focus was given back after a window
-    // hid and a manager handed it on to another program without the program hearing of it.
-    if (focused == kNoWindow && !givenBack_) return {};
+    if (focused == kNoWindow || focused == activated_) return {};
     return AskAgain();
 }
 

@@ -3,7 +3,7 @@
 // and some focus each window as it maps it, handing the focus to one mapped with the chosen one
 // after the program asked. The program's choice wins: the last window asked for, once the command
 // is done and that window is mapped; asked again a few times while a manager undoes it; settled as
-// soon as the user clicks or another program takes the focus.
+// soon as the user clicks or types into one of its windows, or another program takes the focus.
 //
 // When the program's window that holds the focus hides (a dialog closing), the focus goes back to
 // the program's window that held it before, if it is still shown: the desktop the program was made
@@ -86,10 +86,8 @@ public:
     void UserActed() { activated_ = kNoWindow; }
     // The input focus arrived at the program's `window`, last mapped at `mappedAt`.
     FocusAnswer FocusArrived(WindowId window, Time mappedAt, Time now);
-    // The input focus left one of the program's windows. A manager that hands the focus of a window
-    // it unmaps to another program's window may do so after the program gave it back: within
-    // kActivationSettles of that, the window given it back is asked for again.
-    Repeat FocusLeft(Time now);
+    // The input focus left one of the program's windows.
+    void FocusLeft();
     // kActivationSettles after an activation: the server is asked where the focus ended.
     Repeat SettleCheck(Time now);
     // A popup menu is about to open: true when it is to wait for the focus of an activation just
@@ -112,8 +110,6 @@ private:
     WindowId activated_ = kNoWindow;
     Time activatedAt_{};
     int repeats_ = 0;
-    // The last activation gave the focus back after a window hid.
-    bool givenBack_ = false;
     bool menuWaiting_ = false;
     // A window asked for the first time during the command, activated before the last one asked.
     WindowId firstPending_ = kNoWindow;

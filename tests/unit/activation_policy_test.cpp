@@ -40,7 +40,7 @@ struct Step {
         Hide,          // `window` is hidden; expected: whether the command's end is to be awaited
         Click,         // the user presses a button or a key on one of the program's windows
         Focus,         // the focus arrives at `window`; expected: the repeat, and whether a waiting menu opens
-        FocusAway,     // the focus leaves for `window` (kNoWindow: another program's); expected: the repeat
+        FocusAway,     // the focus leaves for `window` (kNoWindow: another program's)
         FocusUnheard,  // the focus moves to `window` (or away) without the program hearing of it
         Settled,       // the settled check runs; expected: the repeat
         Menu,          // a popup menu is to open; expected: whether it waits for the focus
@@ -106,15 +106,10 @@ void Play(const Story& story) {
                 EXPECT_EQ(answer.openWaitingMenu, step.menuOpens);
                 break;
             }
-            case Step::FocusAway: {
+            case Step::FocusAway:
                 server.focus = step.window;
-                const ActivationPolicy::Repeat repeat = policy.FocusLeft(now);
-                EXPECT_EQ(repeat.window, step.expect);
-                if (step.expect != kNoWindow) {
-                    EXPECT_EQ(repeat.ofManager, step.flag);
-                }
+                policy.FocusLeft();
                 break;
-            }
             case Step::FocusUnheard: server.focus = step.window; break;
             case Step::Settled: {
                 const ActivationPolicy::Repeat repeat = policy.SettleCheck(now);
@@ -341,34 +336,23 @@ TEST(ActivationPolicy, StoriesOfTheFocusGivenBack) {
                          {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
                          {Step::Focus, kScale, kNoWindow, false, false, 20ms},
                          {Step::Settled, kNoWindow, kNoWindow, false, false, 250ms}})},
-        {"openbox and xfwm4 hand the focus of a window they unmap to another program's after the program gave it "
-         "back: the scale is asked for again",
+        {"openbox and xfwm4 hand the focus of a window they unmap to another program's before the request to give "
+         "it back arrives: the pager's request brings it to the scale",
          true,
          AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
                          {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
-                         {Step::Focus, kScale, kNoWindow, false, false, 10ms},
-                         {Step::FocusAway, kNoWindow, kScale, true, false, 10ms},
+                         {Step::FocusAway, kNoWindow, kNoWindow, false, false, 10ms},
                          {Step::Focus, kScale, kNoWindow, false, false, 10ms}})},
-        {"a manager that keeps handing it away is asked three times, then followed", true,
+        {"another program taking the focus right after it was given back is the user's choice: not taken back", true,
          AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
                          {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
-                         {Step::FocusAway, kNoWindow, kScale, true, false, 10ms},
-                         {Step::FocusAway, kNoWindow, kScale, true, false, 10ms},
-                         {Step::FocusAway, kNoWindow, kScale, true, false, 10ms},
                          {Step::FocusAway, kNoWindow, kNoWindow, false, false, 10ms},
                          {Step::Settled, kNoWindow, kNoWindow, false, false, 250ms}})},
-        {"the manager handed the focus on without the program hearing of it: the settled check asks again", true,
+        {"fluxbox handing the focus given back to another of the program's windows: the scale is asked again", true,
          AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
                          {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
-                         {Step::FocusUnheard, kNoWindow, kNoWindow, false, false, 10ms},
+                         {Step::FocusUnheard, kSlider, kNoWindow, false, false, 10ms},
                          {Step::Settled, kNoWindow, kScale, true, false, 250ms}})},
-        {"the user typed into the scale given back, then turned to another program at once: followed", true,
-         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
-                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
-                         {Step::Focus, kScale, kNoWindow, false, false, 10ms},
-                         {Step::Click, kNoWindow, kNoWindow, false, false, 10ms},
-                         {Step::FocusAway, kNoWindow, kNoWindow, false, false, 10ms},
-                         {Step::Settled, kNoWindow, kNoWindow, false, false, 250ms}})},
         {"the user turning to another program once the focus was given back is followed", true,
          AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
                          {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},

@@ -97,7 +97,7 @@ public:
     void UserActed() override { activation_.UserActed(); }
     // The X input focus arrived at `window`, or left one of the program's windows.
     void FocusArrived(unsigned long window);
-    void FocusLeft() { Carry(activation_.FocusLeft(std::chrono::steady_clock::now())); }
+    void FocusLeft() { activation_.FocusLeft(); }
 
 private:
     void DeliverTrayClick(MouseButton released);
