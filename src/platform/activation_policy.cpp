@@ -1,42 +1,101 @@
 #include "activation_policy.h"
 
+#include <algorithm>
+
 #include "window_policy_timing.h"
 
 namespace ui {
 
 bool ActivationPolicy::Requested(WindowId window) {
     // One command may ask for several windows in turn (show the scale, show the slider, bring the
-    // scale to the front): only the last one is asked of the window system, once the command is done.
+    // scale to the front): only the last one is asked of the window system, once the command is done;
+    // only a window's first activation is not lost that way, as the window may finish its own setup
+    // there (the slider applies its colour).
+    if (firstPending_ == kNoWindow && !EverActivated(window)) firstPending_ = window;
     pending_ = window;
+    return QueueCommandDone();
+}
+
+bool ActivationPolicy::QueueCommandDone() {
     if (queued_) return false;
     queued_ = true;
     return true;
 }
 
+bool ActivationPolicy::EverActivated(WindowId window) const {
+    return std::find(everActivated_.begin(), everActivated_.end(), window) != everActivated_.end();
+}
+
 ActivationPolicy::Activation ActivationPolicy::CommandDone(Time now) {
     queued_ = false;
-    // A window not mapped yet is activated when its map arrives: a toolkit would activate windows
-    // shown together in the order they map, not in the order asked.
-    if (pending_ != kNoWindow && server_.Exposed(pending_)) return Perform(pending_, now);
-    return {};
+    const WindowId back = returnTo_;
+    returnTo_ = kNoWindow;
+    // A window the command asked for wins over giving the focus back.
+    if (pending_ == kNoWindow && firstPending_ == kNoWindow) {
+        if (back != kNoWindow && server_.Exposed(back)) return Perform(back, now, true);
+        return {};
+    }
+    return Ready(now);
 }
 
 ActivationPolicy::Activation ActivationPolicy::Exposed(WindowId window, Time now) {
-    if (window != kNoWindow && window == pending_) return Perform(window, now);
+    if (window != kNoWindow && (window == pending_ || window == firstPending_)) return Ready(now);
+    return {};
+}
+
+ActivationPolicy::Activation ActivationPolicy::Ready(Time now) {
+    // A window not mapped yet is activated when its map arrives: a toolkit would activate windows
+    // shown together in the order they map, not in the order asked. A first activation waits for
+    // its window's map even when the last window asked is mapped, so the two keep their order.
+    if (firstPending_ != kNoWindow && !server_.Exposed(firstPending_)) return {};
+    const WindowId first = firstPending_;
+    if (pending_ != kNoWindow && server_.Exposed(pending_)) {
+        Activation activation = Perform(pending_, now);
+        if (first != kNoWindow && first != activation.window) {
+            activation.before = first;
+            Remember(first);
+        }
+        firstPending_ = kNoWindow;
+        return activation;
+    }
+    if (first != kNoWindow) return Perform(first, now);  // the last one asked follows at its map
     return {};
 }
 
 void ActivationPolicy::Cancel(WindowId window) {
     if (pending_ == window) pending_ = kNoWindow;
+    if (firstPending_ == window) firstPending_ = kNoWindow;
     if (activated_ == window) activated_ = kNoWindow;
+    if (returnTo_ == window) returnTo_ = kNoWindow;
 }
 
-ActivationPolicy::Activation ActivationPolicy::Perform(WindowId window, Time now) {
-    pending_ = kNoWindow;
+bool ActivationPolicy::Hidden(WindowId window) {
+    Cancel(window);
+    if (window == kNoWindow || focused_ != window) return false;
+    focused_ = kNoWindow;
+    // lastFocused_ is `window` itself: it held the focus.
+    const WindowId back = focusedBefore_;
+    if (back == kNoWindow || back == window || !server_.Exposed(back)) return false;
+    returnTo_ = back;
+    return QueueCommandDone();
+}
+
+void ActivationPolicy::Remember(WindowId window) {
+    if (EverActivated(window)) return;
+    everActivated_[everActivatedNext_] = window;
+    everActivatedNext_ = (everActivatedNext_ + 1) % kRemembered;
+}
+
+ActivationPolicy::Activation ActivationPolicy::Perform(WindowId window, Time now, bool givenBack) {
+    if (pending_ == window) pending_ = kNoWindow;
+    if (firstPending_ == window) firstPending_ = kNoWindow;
+    returnTo_ = kNoWindow;
     repeats_ = 0;
     activated_ = window;
     activatedAt_ = now;
-    return Activation{window, !server_.ManagerRunning()};
+    Remember(window);
+    const bool manager = server_.ManagerRunning();
+    return Activation{window, !manager, kNoWindow, givenBack && manager};
 }
 
 ActivationPolicy::Repeat ActivationPolicy::AskAgain() {
@@ -46,11 +105,24 @@ ActivationPolicy::Repeat ActivationPolicy::AskAgain() {
 
 void ActivationPolicy::FocusLeft() {
     // Asked at once: the server already knows where the focus went. Another program's window took
-    // it, so whatever the program activated last is settled.
-    if (server_.FocusedWindow() == kNoWindow) activated_ = kNoWindow;
+    // it, so whatever the program activated last is settled. (The focus given back after a hide is
+    // not asked for again: the manager that handed it to another program did so before the request
+    // arrived, which a pager's request then overrides, and a user turning to another program right
+    // after closing a dialog looks the same from here.)
+    if (server_.FocusedWindow() == kNoWindow) {
+        activated_ = kNoWindow;
+        focused_ = kNoWindow;
+    }
 }
 
 ActivationPolicy::FocusAnswer ActivationPolicy::FocusArrived(WindowId window, Time mappedAt, Time now) {
+    // The program's own focus history: the window active before is the one a hiding window hands
+    // the focus back to. Another program's turn in between does not count.
+    if (window != lastFocused_) {
+        focusedBefore_ = lastFocused_;
+        lastFocused_ = window;
+    }
+    focused_ = window;
     FocusAnswer answer;
     if (window == activated_ && menuWaiting_) {
         menuWaiting_ = false;

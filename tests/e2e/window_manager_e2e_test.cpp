@@ -219,6 +219,9 @@ TEST_P(WindowManagerE2e, MenusOpenAtTheCursorAndTheDialogsTakeTheFocus) {
             << name << " opened under another window";
         expect::SendCloseRequest(*x, dialog);
         EXPECT_TRUE(WaitUntil([&] { return !x->Viewable(dialog); })) << name << " did not close";
+        // The tray menu made the scale active before the dialog opened: the focus goes back to it.
+        EXPECT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); }))
+            << name << " did not give the focus back to the scale; it is on 0x" << std::hex << x->FocusWindow();
         ASSERT_TRUE(other.Activate());
     }
 }

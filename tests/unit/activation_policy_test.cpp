@@ -37,8 +37,8 @@ struct Step {
         Request,       // the program asks for `window`; expected: whether the command's end is to be awaited
         CommandDone,   // the command that asked is over; expected: the activation
         Map,           // `window` is mapped and exposed; expected: the activation
-        Hide,          // `window` is hidden
-        Click,         // the user presses a button on one of the program's windows
+        Hide,          // `window` is hidden; expected: whether the command's end is to be awaited
+        Click,         // the user presses a button or a key on one of the program's windows
         Focus,         // the focus arrives at `window`; expected: the repeat, and whether a waiting menu opens
         FocusAway,     // the focus leaves for `window` (kNoWindow: another program's)
         FocusUnheard,  // the focus moves to `window` (or away) without the program hearing of it
@@ -50,6 +50,8 @@ struct Step {
     bool flag = false;            // raise first / ask the manager / await the command / the menu waits
     bool menuOpens = false;
     std::chrono::milliseconds after = 0ms;  // since the step before
+    WindowId before = kNoWindow;            // the window activated just before the one expected
+    bool ofManager = false;                 // the activation is asked of the manager as a pager asks
 };
 
 struct Story {
@@ -80,6 +82,8 @@ void Play(const Story& story) {
                 const ActivationPolicy::Activation done =
                     step.kind == Step::Map ? policy.Exposed(step.window, now) : policy.CommandDone(now);
                 EXPECT_EQ(done.window, step.expect);
+                EXPECT_EQ(done.before, step.before);
+                EXPECT_EQ(done.ofManager, step.ofManager);
                 if (step.expect != kNoWindow) {
                     EXPECT_EQ(done.raiseFirst, step.flag);
                 }
@@ -88,9 +92,9 @@ void Play(const Story& story) {
             case Step::Hide:
                 server.exposed.erase(step.window);
                 if (server.focus == step.window) server.focus = kNoWindow;
-                policy.Cancel(step.window);
+                EXPECT_EQ(policy.Hidden(step.window), step.flag);
                 break;
-            case Step::Click: policy.UserClicked(); break;
+            case Step::Click: policy.UserActed(); break;
             case Step::Focus: {
                 server.focus = step.window;
                 const ActivationPolicy::FocusAnswer answer =
@@ -131,25 +135,36 @@ std::vector<Step> ShownFromTray(std::vector<Step> then, bool manager = true) {
     return steps;
 }
 
+// The program's start: the slider is shown at its creation, then the scale, in one command; each is
+// activated at its map. The start of the stories where both windows have been activated before.
+std::vector<Step> Started(std::vector<Step> then, bool manager = true) {
+    std::vector<Step> steps = {{Step::Request, kSlider, kNoWindow, true},
+                               {Step::Request, kScale, kNoWindow, false},
+                               {Step::CommandDone},
+                               {Step::Map, kSlider, kSlider, !manager},
+                               {Step::Map, kScale, kScale, !manager}};
+    steps.insert(steps.end(), then.begin(), then.end());
+    return steps;
+}
+
 TEST(ActivationPolicy, StoriesOfActivation) {
     const std::vector<Story> stories = {
-        {"one command asks for the slider, then the scale: only the scale is activated, once the command is done",
-         true,
-         {{Step::Map, kScale},
-          {Step::Map, kSlider},
-          {Step::Request, kSlider, kNoWindow, true},
-          {Step::Request, kScale, kNoWindow, false},
-          {Step::CommandDone, kNoWindow, kScale, false}}},
+        {"one command asks for the slider, then the scale: only the scale is activated, once the command is done", true,
+         Started({{Step::Request, kSlider, kNoWindow, true},
+                  {Step::Request, kScale, kNoWindow, false},
+                  {Step::CommandDone, kNoWindow, kScale, false}})},
         {"a window asked for before it is mapped is activated when its map arrives",
          true,
          {{Step::Request, kAbout, kNoWindow, true}, {Step::CommandDone}, {Step::Map, kAbout, kAbout, false}}},
         {"the scale and the slider shown together: the slider's map activates nothing, the one asked for last wins",
          true,
-         {{Step::Request, kSlider, kNoWindow, true},
-          {Step::Request, kScale, kNoWindow, false},
-          {Step::CommandDone},
-          {Step::Map, kSlider},
-          {Step::Map, kScale, kScale, false}}},
+         Started({{Step::Hide, kSlider},
+                  {Step::Hide, kScale},
+                  {Step::Request, kSlider, kNoWindow, true},
+                  {Step::Request, kScale, kNoWindow, false},
+                  {Step::CommandDone},
+                  {Step::Map, kSlider},
+                  {Step::Map, kScale, kScale, false}})},
         {"a second command after the first was done is awaited again",
          true,
          {{Step::Map, kScale},
@@ -258,6 +273,118 @@ TEST(ActivationPolicy, StoriesOfPopupMenus) {
                         {Step::Focus, kSlider, kScale, true, false, 10ms},
                         {Step::Focus, kScale, kNoWindow, false, true, 10ms},
                         {Step::Focus, kScale, kNoWindow, false, false, 10ms}})},
+    };
+    for (const Story& story : stories) Play(story);
+}
+
+TEST(ActivationPolicy, StoriesOfFirstActivations) {
+    const std::vector<Story> stories = {
+        {"at start the slider, shown at its creation, is activated at its map, then the scale at its", true,
+         Started({})},
+        {"at start without a manager both are raised and focused in turn", false, Started({}, false)},
+        {"both mapped before the command is done: the slider is activated just before the scale",
+         true,
+         {{Step::Map, kSlider},
+          {Step::Map, kScale},
+          {Step::Request, kSlider, kNoWindow, true},
+          {Step::Request, kScale, kNoWindow, false},
+          {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kSlider}}},
+        {"the scale mapped first waits for the slider, whose first activation goes before it",
+         false,
+         {{Step::Request, kSlider, kNoWindow, true},
+          {Step::Request, kScale, kNoWindow, false},
+          {Step::CommandDone},
+          {Step::Map, kScale},
+          {Step::Map, kSlider, kScale, true, false, 0ms, kSlider}}},
+        {"the slider hidden before its first map: the scale is activated alone",
+         true,
+         {{Step::Map, kScale},
+          {Step::Request, kSlider, kNoWindow, true},
+          {Step::Request, kScale, kNoWindow, false},
+          {Step::Hide, kSlider},
+          {Step::CommandDone, kNoWindow, kScale, false}}},
+        {"the About box shown for the first time is the last asked: activated once, at its map", true,
+         Started({{Step::Request, kAbout, kNoWindow, true}, {Step::CommandDone}, {Step::Map, kAbout, kAbout, false}})},
+    };
+    for (const Story& story : stories) Play(story);
+}
+
+// A user's pace: long after any activation has settled.
+constexpr std::chrono::milliseconds kLater = 1s;
+
+// The About box shown from the scale's menu and focused, the user having clicked the slider, then
+// the scale, before.
+std::vector<Step> AboutOverScale(std::vector<Step> then, bool manager = true) {
+    std::vector<Step> steps = Started({{Step::Focus, kSlider, kNoWindow, false, false, kLater},
+                                       {Step::Focus, kScale, kNoWindow, false, false, kLater},
+                                       {Step::Request, kAbout, kNoWindow, true},
+                                       {Step::CommandDone},
+                                       {Step::Map, kAbout, kAbout, !manager},
+                                       {Step::Focus, kAbout}},
+                                      manager);
+    steps.insert(steps.end(), then.begin(), then.end());
+    return steps;
+}
+
+TEST(ActivationPolicy, StoriesOfTheFocusGivenBack) {
+    const std::vector<Story> stories = {
+        {"without a manager the focus of the About box closing falls to the root: the scale is raised and focused",
+         false,
+         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true}, {Step::CommandDone, kNoWindow, kScale, true}}, false)},
+        {"under a manager the scale is asked for as a pager asks, which passes focus-stealing prevention", true,
+         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
+                         {Step::Focus, kScale, kNoWindow, false, false, 20ms},
+                         {Step::Settled, kNoWindow, kNoWindow, false, false, 250ms}})},
+        {"openbox and xfwm4 hand the focus of a window they unmap to another program's before the request to give "
+         "it back arrives: the pager's request brings it to the scale",
+         true,
+         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
+                         {Step::FocusAway, kNoWindow, kNoWindow, false, false, 10ms},
+                         {Step::Focus, kScale, kNoWindow, false, false, 10ms}})},
+        {"another program taking the focus right after it was given back is the user's choice: not taken back", true,
+         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
+                         {Step::FocusAway, kNoWindow, kNoWindow, false, false, 10ms},
+                         {Step::Settled, kNoWindow, kNoWindow, false, false, 250ms}})},
+        {"fluxbox handing the focus given back to another of the program's windows: the scale is asked again", true,
+         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
+                         {Step::FocusUnheard, kSlider, kNoWindow, false, false, 10ms},
+                         {Step::Settled, kNoWindow, kScale, true, false, 250ms}})},
+        {"the user turning to another program once the focus was given back is followed", true,
+         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true},
+                         {Step::Focus, kScale, kNoWindow, false, false, 10ms},
+                         {Step::FocusAway, kNoWindow, kNoWindow, false, false, kLater},
+                         {Step::Settled, kNoWindow, kNoWindow, false, false, kLater}})},
+        {"the slider was active before the About box: the focus goes back to the slider", true,
+         AboutOverScale({{Step::Focus, kSlider, kNoWindow, false, false, kLater},
+                         {Step::Focus, kAbout, kNoWindow, false, false, kLater},
+                         {Step::Hide, kAbout, kNoWindow, true},
+                         {Step::CommandDone, kNoWindow, kSlider, false, false, 0ms, kNoWindow, true}})},
+        {"the scale hidden while the About box was open: the focus goes to nobody", true,
+         AboutOverScale({{Step::Hide, kScale}, {Step::Hide, kAbout}, {Step::CommandDone}})},
+        {"the user clicked another program while the About box was open: closing it takes nothing back", true,
+         AboutOverScale({{Step::FocusAway, kNoWindow}, {Step::Hide, kAbout}, {Step::CommandDone}})},
+        {"another program in between does not change which of the program's windows was active before", true,
+         AboutOverScale({{Step::FocusAway, kNoWindow, kNoWindow, false, false, kLater},
+                         {Step::Focus, kAbout, kNoWindow, false, false, kLater},
+                         {Step::Hide, kAbout, kNoWindow, true},
+                         {Step::CommandDone, kNoWindow, kScale, false, false, 0ms, kNoWindow, true}})},
+        {"the About box closing because the scale took the focus from it: nothing more to do", true,
+         AboutOverScale({{Step::Focus, kScale}, {Step::Hide, kAbout}, {Step::CommandDone}})},
+        {"the command that hid the About box asks for the slider: the slider wins", true,
+         AboutOverScale({{Step::Hide, kAbout, kNoWindow, true},
+                         {Step::Request, kSlider, kNoWindow, false},
+                         {Step::CommandDone, kNoWindow, kSlider, false}})},
+        {"Esc on the scale hides both windows: nothing is given the focus", true,
+         Started({{Step::Focus, kSlider, kNoWindow, false, false, kLater},
+                  {Step::Focus, kScale, kNoWindow, false, false, kLater},
+                  {Step::Hide, kScale, kNoWindow, true},
+                  {Step::Hide, kSlider},
+                  {Step::CommandDone}})},
     };
     for (const Story& story : stories) Play(story);
 }

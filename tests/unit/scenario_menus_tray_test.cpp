@@ -181,9 +181,17 @@ TEST(ScenarioTray, HideAndShowFromEveryPath) {
         {"hidden, tray left click", {Step::N13, Step::TrayLeft}, true, true, kShown, Active::Scale},
         {"hidden by the tray menu, tray left click", {Step::N22, Step::TrayLeft}, true, true, kShown, Active::Scale},
         {"shown, slider active, tray left click",
+         {Step::FocusSlider, Step::TrayLeft},
+         true,
+         true,
+         kShown,
+         Active::Scale},
+        // The active slider hiding hands the activation back to the scale, active before it: the
+        // scale then holds the keyboard focus, and the tray click does nothing.
+        {"the active slider hidden, tray left click",
          {Step::FocusSlider, Step::HideSlider, Step::TrayLeft},
          true,
-         true,
+         false,
          kShown,
          Active::Scale},
         {"shown, another program active, tray left click",

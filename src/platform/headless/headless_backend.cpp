@@ -28,7 +28,7 @@ public:
             // Mapping a window exposes it.
             Repaint();
         } else if (backend_.ActiveWindow() == &form_) {
-            backend_.SetActive(nullptr);
+            backend_.ActiveFormHidden(form_);
         }
     }
     void Repaint() override {
@@ -329,8 +329,20 @@ void HeadlessBackend::RecordDraw(const Form& form, int32_t x, int32_t y, int32_t
 }
 
 void HeadlessBackend::SetActive(Form* form) {
+    if (form != nullptr && form != lastActive_) {
+        activeBefore_ = lastActive_;
+        lastActive_ = form;
+    }
     active_ = form;
     if (Application != nullptr) Application->NotifyActiveForm(form);
+}
+
+void HeadlessBackend::ActiveFormHidden(Form& form) {
+    Form* back = lastActive_ == &form ? activeBefore_ : nullptr;
+    if (back == &form || (back != nullptr && !back->Visible())) back = nullptr;
+    // The hidden form is not the one that loses the activation to the next (see FormHidden).
+    if (Application != nullptr) Application->FormHidden(form);
+    SetActive(back);
 }
 
 void HeadlessBackend::ForgetForm(const Form& form) {
@@ -338,6 +350,8 @@ void HeadlessBackend::ForgetForm(const Form& form) {
     drawCounts_.erase(&form);
     paints_.erase(&form);
     if (active_ == &form) active_ = nullptr;
+    if (lastActive_ == &form) lastActive_ = nullptr;
+    if (activeBefore_ == &form) activeBefore_ = nullptr;
     if (tray_.present && tray_.icon.owner == &form) tray_.icon.owner = nullptr;
 }
 

@@ -166,6 +166,9 @@ public:
     // Used by the peers.
     void RecordDraw(const Form& form, int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels);
     void SetActive(Form* form);
+    // The active form hides: the form of the program's that was active before it becomes active
+    // again if it is still shown, as the desktop the program was made for does; otherwise none.
+    void ActiveFormHidden(Form& form);
     void ForgetForm(const Form& form);
     void RecordPaint(const Form& form) { ++paints_[&form]; }
     void AddTimer(Timer* timer) { timers_.push_back(timer); }
@@ -201,6 +204,9 @@ private:
     int wakes_ = 0;
     int screenReads_ = 0;
     Form* active_ = nullptr;
+    // The program's form active last (also while another program is), and the one before it.
+    Form* lastActive_ = nullptr;
+    Form* activeBefore_ = nullptr;
     bool loopQuit_ = false;
     bool taskbarHidden_ = false;
     int taskbarHides_ = 0;

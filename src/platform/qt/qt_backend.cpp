@@ -288,7 +288,10 @@ QWindow* QtBackend::StackingParentFor(const Form& form) {
 }
 
 void QtBackend::RequestActivation(QtFormPeer& peer) {
-    if (!activation_.Requested(IdOf(peer))) return;
+    if (activation_.Requested(IdOf(peer))) WhenCommandDone();
+}
+
+void QtBackend::WhenCommandDone() {
     QMetaObject::invokeMethod(
         qApp, [this] { Carry(activation_.CommandDone(std::chrono::steady_clock::now())); }, Qt::QueuedConnection);
 }
@@ -297,7 +300,9 @@ void QtBackend::WindowExposed(QtFormPeer& peer) {
     Carry(activation_.Exposed(IdOf(peer), std::chrono::steady_clock::now()));
 }
 
-void QtBackend::CancelActivation(QtFormPeer& peer) { activation_.Cancel(IdOf(peer)); }
+void QtBackend::WindowHidden(QtFormPeer& peer) {
+    if (activation_.Hidden(IdOf(peer))) WhenCommandDone();
+}
 
 std::vector<unsigned long> QtBackend::OurWindows() const {
     std::vector<unsigned long> windows;
@@ -331,8 +336,18 @@ void QtBackend::Carry(const ActivationPolicy::Activation& activation) {
     // Under a manager Qt asks it through _NET_ACTIVE_WINDOW with the time of the user's last input,
     // which passes focus-stealing prevention, and the manager raises the window; without one Qt sets
     // the input focus itself.
+    // A first activation the command's last request would have swallowed goes first, so the
+    // window hears of it (the focus passes through it) before the one asked for last.
+    if (QtFormPeer* before = PeerOfId(activation.before)) {
+        if (activation.raiseFirst) before->Widget()->raise();
+        before->Widget()->activateWindow();
+    }
     if (activation.raiseFirst) peer->Widget()->raise();
-    peer->Widget()->activateWindow();
+    if (activation.ofManager) {
+        x11_.ActivateAgain(NativeOf(*peer));
+    } else {
+        peer->Widget()->activateWindow();
+    }
     RestackStayOnTop();
     QTimer::singleShot(timing::kActivationSettles, qApp,
                        [this] { Carry(activation_.SettleCheck(std::chrono::steady_clock::now())); });

@@ -91,10 +91,10 @@ public:
     // the order they map, not in the order asked.)
     void RequestActivation(QtFormPeer& peer) override;
     void WindowExposed(QtFormPeer& peer) override;
-    void CancelActivation(QtFormPeer& peer) override;
-    // The user pressed a button on one of the program's windows: the window the user chose wins
-    // over one the program asked to activate.
-    void UserClicked() override { activation_.UserClicked(); }
+    void WindowHidden(QtFormPeer& peer) override;
+    // The user pressed a button or a key on one of the program's windows: the window the user
+    // chose, or typed into, wins over one the program asked to activate.
+    void UserActed() override { activation_.UserActed(); }
     // The X input focus arrived at `window`, or left one of the program's windows.
     void FocusArrived(unsigned long window);
     void FocusLeft() { activation_.FocusLeft(); }
@@ -109,6 +109,8 @@ private:
     // Carry out what the activation rules ask.
     void Carry(const ActivationPolicy::Activation& activation);
     void Carry(const ActivationPolicy::Repeat& repeat);
+    // The rules' activation is carried out once the running command is done.
+    void WhenCommandDone();
     // The program's windows that exist on the server.
     std::vector<unsigned long> OurWindows() const;
 

@@ -107,7 +107,7 @@ void FormWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     form_.DispatchMousePress(ToButton(event->button()), ToShift(event->modifiers(), event->buttons()), p.x(), p.y(),
                              false);
-    host_.UserClicked();
+    host_.UserActed();
     // A manager raises a window that is clicked: an ordinary one may now cover a stay-on-top one.
     // (Only the left button: the right one opens a menu, which a raise must not cover.)
     if (form_.GetFormStyle() != FormStyle::fsStayOnTop && event->button() == Qt::LeftButton) {
@@ -140,6 +140,8 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
+    // First: the key may hide this window, and the activation that gives the focus back must stand.
+    host_.UserActed();
     form_.HandleKeyDown(key, ToShift(event->modifiers()));
 }
 
@@ -317,7 +319,7 @@ void QtFormPeer::Changed(Change what) {
                 host_.RestackStayOnTop();
             } else {
                 widget_->hide();
-                host_.CancelActivation(*this);
+                host_.WindowHidden(*this);
             }
             break;
         case Change::Caption: widget_->setWindowTitle(QString::fromStdString(form_.Caption())); break;

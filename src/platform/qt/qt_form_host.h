@@ -24,8 +24,11 @@ public:
     // Activation: the window asked for last wins, once it is mapped (see ActivationPolicy).
     virtual void RequestActivation(QtFormPeer& peer) = 0;
     virtual void WindowExposed(QtFormPeer& peer) = 0;
-    virtual void CancelActivation(QtFormPeer& peer) = 0;
-    virtual void UserClicked() = 0;
+    // The window has been hidden: it is no longer activated, and the focus it held goes back to the
+    // program's window that held it before.
+    virtual void WindowHidden(QtFormPeer& peer) = 0;
+    // The user pressed a button or a key on the window.
+    virtual void UserActed() = 0;
     // Puts the program's stay-on-top windows back above its ordinary one.
     virtual void RestackStayOnTop() = 0;
     // The window a stay-on-top form's window is a transient of; nullptr for none.
