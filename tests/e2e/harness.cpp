@@ -359,7 +359,7 @@ std::string I3Configuration() {
     for (std::string line; std::getline(stock, line);) {
         const auto first = line.find_first_not_of(" \t");
         const std::string text = first == std::string::npos ? std::string() : line.substr(first);
-        if (barDepth == 0 && text.rfind("bar", 0) == 0 && text.find('{') != std::string::npos) {
+        if (barDepth == 0 && text.starts_with("bar") && text.find('{') != std::string::npos) {
             barDepth = 1;
             continue;
         }
@@ -367,7 +367,7 @@ std::string I3Configuration() {
             barDepth += int(std::count(text.begin(), text.end(), '{')) - int(std::count(text.begin(), text.end(), '}'));
             continue;
         }
-        if (text.rfind("exec ", 0) == 0 || text.rfind("exec_always ", 0) == 0) continue;
+        if (text.starts_with("exec ") || text.starts_with("exec_always ")) continue;
         out += line + "\n";
     }
     return out;

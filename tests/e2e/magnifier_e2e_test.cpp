@@ -66,11 +66,16 @@ protected:
         PatternWindow pattern(*x, patch.x, patch.y, kPatch, kPatch, FirstPattern);
         pattern.Lower();  // under the program's windows, as any other window would be
         // Most of the patch shows the pattern (the program's outlines cover the rest), so the view has
-        // a distinct colour in most of its 3 x 3 blocks.
-        const Image firstPatch = x->Screenshot(patch);
+        // a distinct colour in most of its 3 x 3 blocks. (A compositing manager shows it a little
+        // after it maps.)
         int visible = 0;
-        for (int y = 0; y < kPatch; ++y)
-            for (int xx = 0; xx < kPatch; ++xx) visible += firstPatch.At(xx, y) == FirstPattern(xx, y);
+        WaitUntil([&] {
+            const Image firstPatch = x->Screenshot(patch);
+            visible = 0;
+            for (int y = 0; y < kPatch; ++y)
+                for (int xx = 0; xx < kPatch; ++xx) visible += firstPatch.At(xx, y) == FirstPattern(xx, y);
+            return visible >= kPatch * kPatch / 4;
+        });
         ASSERT_GE(visible, kPatch * kPatch / 4) << "the pattern is hidden under the patch";
         Image shown;
         EXPECT_TRUE(WaitUntil([&] { return (shown = x->Screenshot(viewRect)) == Enlarged(x->Screenshot(patch)); }))

@@ -317,23 +317,24 @@ protected:
         if (menu == kNoWindow || !ChooseItem(*x, menu, 3)) return {};
         const XWindow dialog = x->WaitForMappedForm("Form3");
         if (dialog == kNoWindow) return {};
-        Image shot;
-        Image last;
-        // Painted (its texts are there), the dialog stays the same from one look to the next.
-        WaitUntil([&] {
-            last = shot;
-            shot = x->ScreenshotOf(dialog);
-            int dark = 0;
-            int light = 0;
-            for (int y = 0; y < shot.height(); ++y)
-                for (int px = 0; px < shot.width(); ++px) {
-                    const Rgb c = shot.At(px, y);
-                    if (c.r < 80 && c.g < 80 && c.b < 80) ++dark;
-                    if (c.r > 150 && c.g > 150 && c.b > 150) ++light;
-                }
-            // Mostly the light face colour, with texts on it.
-            return light > shot.width() * shot.height() / 2 && dark > 500 && shot == last;
-        });
+        // The dialog takes the keyboard focus (its focused control shows it), then holds still.
+        EXPECT_TRUE(WaitUntil([&] { return x->HasInputFocus(dialog); })) << "the dialog never took the focus";
+        const auto settled = WaitUntilSteady([&] { return x->ScreenshotOf(dialog); }, kScreenStillFor);
+        if (!settled) {
+            ADD_FAILURE() << "the dialog kept changing";
+            return {};
+        }
+        const Image shot = *settled;
+        int dark = 0;
+        int light = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int px = 0; px < shot.width(); ++px) {
+                const Rgb c = shot.At(px, y);
+                if (c.r < 80 && c.g < 80 && c.b < 80) ++dark;
+                if (c.r > 150 && c.g > 150 && c.b > 150) ++light;
+            }
+        // Painted: mostly the light face colour, with texts on it.
+        EXPECT_TRUE(light > shot.width() * shot.height() / 2 && dark > 500) << "the dialog is not painted";
         vemto.reset();
         return shot;
     }
