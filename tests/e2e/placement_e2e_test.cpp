@@ -324,7 +324,7 @@ protected:
             ADD_FAILURE() << "the dialog kept changing";
             return {};
         }
-        const Image shot = *settled;
+        const Image& shot = *settled;
         int dark = 0;
         int light = 0;
         for (int y = 0; y < shot.height(); ++y)
