@@ -222,6 +222,10 @@ TEST_P(WindowManagerE2e, MenusOpenAtTheCursorAndTheDialogsTakeTheFocus) {
         // The tray menu made the scale active before the dialog opened: the focus goes back to it.
         EXPECT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); }))
             << name << " did not give the focus back to the scale; it is on 0x" << std::hex << x->FocusWindow();
+        // The manager may hand the focus to the scale itself before the program's own request for it
+        // arrives; a switch to another program in between would be taken back. A user's next move comes
+        // once the focus has stayed put.
+        ASSERT_TRUE(w->Settle(kStartPlaces, w->scale));
         ASSERT_TRUE(other.Activate());
     }
 }
