@@ -145,8 +145,11 @@ TEST_P(RemovedMonitorE2e, AMonitorRemovedBringsThePairBackWithTheBoundDistanceKe
         << "got " << w->Read();
 }
 
-// The managers each case runs under; one more is one more line.
-const WindowManager kManagers[] = {WindowManager::kNone, WindowManager::kOpenbox};
+// The managers each case runs under; one more is one more line. xfwm4 keeps every window within the
+// desktop's right edge, so a horizontal scale, longer than the short monitor is wide, never lies on it.
+const WindowManager kManagers[] = {WindowManager::kNone,    WindowManager::kOpenbox,  WindowManager::kIcewm,
+                                   WindowManager::kFluxbox, WindowManager::kMetacity, WindowManager::kMarco,
+                                   WindowManager::kMutter,  WindowManager::kI3,       WindowManager::kKwin};
 
 INSTANTIATE_TEST_SUITE_P(, ShortMonitorKeysE2e,
                          ::testing::Combine(::testing::ValuesIn(kManagers), ::testing::ValuesIn(kShortMonitorCases)),
@@ -154,9 +157,15 @@ INSTANTIATE_TEST_SUITE_P(, ShortMonitorKeysE2e,
                              return std::string(NameOf(std::get<0>(info.param))) + "_" +
                                     Name(std::get<1>(info.param).edge);
                          });
-// Under openbox the monitor's removal ends 8 pixels short: the manager holds the slider, placed at
-// 1270, wholly on the monitor, and nothing yet moves the scale along with a held slider.
-const WindowManager kRemovalManagers[] = {WindowManager::kNone};
+// Not yet under the other managers. openbox holds the slider, placed at 1270, wholly on the monitor
+// (1262) and places the scale itself at the same time, so the pair ends 36 pixels apart; xfwm4 never
+// lets the horizontal scale onto the short monitor (above); i3 moves both windows onto the remaining
+// monitor on its own, each to a place of its choosing; metacity, marco and mutter now and then report
+// the scale's old place after the program asked for the new one, and once more after the program's
+// own answer, which the program takes for moves of theirs (the harness's monitors are RandR monitor
+// objects on one output: these managers may not see the monitor go at all).
+const WindowManager kRemovalManagers[] = {WindowManager::kNone, WindowManager::kIcewm, WindowManager::kFluxbox,
+                                          WindowManager::kKwin};
 INSTANTIATE_TEST_SUITE_P(, RemovedMonitorE2e, ::testing::ValuesIn(kRemovalManagers),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
