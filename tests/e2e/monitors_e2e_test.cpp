@@ -145,8 +145,9 @@ TEST_P(RemovedMonitorE2e, AMonitorRemovedBringsThePairBackWithTheBoundDistanceKe
         << "got " << w->Read();
 }
 
-// The managers each case runs under; one more is one more line. xfwm4 keeps every window within the
-// desktop's right edge, so a horizontal scale, longer than the short monitor is wide, never lies on it.
+// The managers each case runs under; one more is one more line. Not xfwm4: it holds any window the
+// program moves 33 pixels short of the left monitor's right edge (1247), the scale as well as the
+// slider, in either orientation, so the program's own moves never take a window onto the other monitor.
 const WindowManager kManagers[] = {WindowManager::kNone,    WindowManager::kOpenbox,  WindowManager::kIcewm,
                                    WindowManager::kFluxbox, WindowManager::kMetacity, WindowManager::kMarco,
                                    WindowManager::kMutter,  WindowManager::kI3,       WindowManager::kKwin};
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(, ShortMonitorKeysE2e,
                          });
 // Not yet under the other managers. openbox holds the slider, placed at 1270, wholly on the monitor
 // (1262) and places the scale itself at the same time, so the pair ends 36 pixels apart; xfwm4 never
-// lets the horizontal scale onto the short monitor (above); i3 moves both windows onto the remaining
+// lets a window onto the short monitor (above); i3 moves both windows onto the remaining
 // monitor on its own, each to a place of its choosing; metacity, marco and mutter now and then report
 // the scale's old place after the program asked for the new one, and once more after the program's
 // own answer, which the program takes for moves of theirs (the harness's monitors are RandR monitor
