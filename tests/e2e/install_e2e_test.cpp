@@ -236,6 +236,38 @@ TEST_F(InstalledE2e, SettingsLiveInTheUsersConfigFolderAndNothingBesideTheProgra
     EXPECT_EQ(errors.find("ermission"), std::string::npos) << errors;
 }
 
+// An administrator's preset beside the installed program, which the user can write neither in nor
+// over (the user is nobody when the suite runs as root; the folder and the file are read-only for their
+// owner otherwise): the first start takes its values, the close saves the whole record in the user's
+// own file, and the preset keeps its bytes.
+TEST_F(InstalledE2e, APresetBesideTheProgramIsLoadedAndTheChangesGoToTheUsersFile) {
+    // Every value but the length changed (the turns below are checked at the short length).
+    Settings preset = vemto_tests::EveryValueChanged();
+    preset.restore = "3";
+    preset.fullLength = "0";
+    const fs::path presetFile = ProgramFolder() / "Vemto.opt";
+    fs::permissions(ProgramFolder(), fs::perms::owner_write, fs::perm_options::add);
+    WriteText(presetFile, preset.Bytes());
+    fs::permissions(presetFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(ProgramFolder(), fs::perms::owner_write, fs::perm_options::remove);
+
+    StartFirst(Edge::Right);
+    EXPECT_FALSE(fs::exists(UserSettings())) << "the load alone writes nothing";
+    x->Focus(w->scale);
+    x->KeypadDigit(8);
+    ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(Edge::Up); }));
+    CloseAndWait();
+    Settings saved = preset;
+    saved.restore = "1";
+    EXPECT_EQ(Slurp(UserSettings()), saved.Bytes());
+    EXPECT_EQ(Slurp(presetFile), preset.Bytes());
+
+    // From now on the user's own file is the one read.
+    StartFirst(Edge::Up);
+    CloseAndWait();
+    EXPECT_EQ(Slurp(presetFile), preset.Bytes());
+}
+
 TEST_F(InstalledE2e, TheHelpCommandHandsTheDesktopThePageInTheProgramsFolder) {
     StartFirst(Edge::Up);
     const XWindow menu = OpenMenu(*x, [&] { x->ClickTrayIcon(3); });
