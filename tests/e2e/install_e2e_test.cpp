@@ -2,6 +2,7 @@
 // a fresh prefix, then `vemto` found on PATH, run by a user who cannot write the program's folder,
 // with a fresh home that is also the working folder. Its settings live in ~/.config/vemto, its help
 // pages are found in its own folder, and a second start brings the first one's hidden windows back.
+#include "file_text.h"
 #include "platform/instance_name.h"
 #include "vemto_expect.h"
 #include "vemto_windows.h"
@@ -30,18 +31,8 @@ constexpr uid_t kNobody = 65534;
 // Tray menu items counted with Down from a freshly opened menu: Settings, Help.
 constexpr int kTrayHelp = 2;
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
+using e2e::Slurp;
+using e2e::WriteText;
 
 // A socket of this test's user listening at `path`, open to everyone, so that connecting to it
 // succeeds. Listening is enough: the kernel accepts a local connection into the backlog by itself.
