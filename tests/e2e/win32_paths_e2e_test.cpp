@@ -146,12 +146,12 @@ protected:
     void RegisterTheRecorderForPages() {
         const fs::path recorder = fs::path(VEMTO_WIN32_EXECUTABLE).parent_path() / "vemto_opened.exe";
         const auto quoted = [](const std::string& word) { return '"' + word + '"'; };
-        const std::string command =
-            quoted(DosPath(recorder)) + " " + quoted(DosPath(OpenedLog())) + " " + quoted("%1");
+        const std::string command = quoted(DosPath(recorder)) + " " + quoted(DosPath(OpenedLog())) + " " + quoted("%1");
         ASSERT_EQ(RunWine({"reg", "export", "HKCR\\.html", DosPath(SavedAssociation()), "/y"}), 0);
         associated_ = true;
         ASSERT_EQ(RunWine({"reg", "add", "HKCR\\.html", "/ve", "/d", "VemtoTests.Page", "/f"}), 0);
-        ASSERT_EQ(RunWine({"reg", "add", "HKCR\\VemtoTests.Page\\shell\\open\\command", "/ve", "/d", command, "/f"}), 0);
+        ASSERT_EQ(RunWine({"reg", "add", "HKCR\\VemtoTests.Page\\shell\\open\\command", "/ve", "/d", command, "/f"}),
+                  0);
         // The program starts the next server, in its own mount namespace where it has one.
         e2e::wine::StopServer();
     }

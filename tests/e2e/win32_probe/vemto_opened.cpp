@@ -13,8 +13,8 @@ int wmain(int argc, wchar_t** argv) {
     std::string line(std::size_t(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, document.c_str(), int(document.size()), line.data(), length, nullptr, nullptr);
     line += '\n';
-    HANDLE log = CreateFileW(argv[1], FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
+    HANDLE log =
+        CreateFileW(argv[1], FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (log == INVALID_HANDLE_VALUE) return 2;
     DWORD written = 0;
     const bool ok = WriteFile(log, line.data(), DWORD(line.size()), &written, nullptr) && written == line.size();
