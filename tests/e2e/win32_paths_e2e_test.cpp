@@ -254,6 +254,9 @@ TEST_F(WindowsPaths, FromACyrillicFolderTheHelpOpensAndTheSettingsAreSavedAndRea
 }
 
 TEST_F(WindowsPaths, AReadOnlyPresetIsLoadedAndTheChangesGoToTheUsersAppData) {
+    if (Run({"unshare", "--mount", "--propagation", "private", "mount", "--bind", "-o", "ro", base_.string(),
+             base_.string()}) != 0)
+        GTEST_SKIP() << "a read-only medium needs a private mount namespace (unshare -m, as root), not permitted here";
     // The administrator's preset: every value changed, standing, with the read-only attribute.
     Settings preset = vemto_tests::EveryValueChanged();
     preset.restore = "3";
