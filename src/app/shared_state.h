@@ -38,7 +38,8 @@ struct ProgramState {
 
     // The settings record, loaded at start, saved by the dialog's apply and at close.
     SettingsRecord Settings;
-    // The file chosen at the start-up load; every later save goes to the same file.
+    // The file chosen at the start-up load for the writes; every later save goes to the same file
+    // (the load may have read a preset beside the program instead).
     std::string SettingsFileOfThisRun;
 
     // The outlines of both windows, one per orientation: the designed ones, adjusted at the windows'

@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "utf8_path.h"
+
 namespace ui {
 
 bool FileSystem::CreateFolders(const std::string& path) {
-    // Through a UTF-8 text, so that a folder name outside the 8-bit code page survives on Windows too.
-    const std::filesystem::path folder(std::u8string(path.begin(), path.end()));
+    const std::filesystem::path folder = PathFromUtf8(path);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     return !error && std::filesystem::is_directory(folder, error);
@@ -17,8 +18,7 @@ std::string WorkingFolder() {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
     if (error) return {};
-    const std::u8string text = folder.u8string();
-    return std::string(text.begin(), text.end());
+    return Utf8FromPath(folder);
 }
 
 }  // namespace ui

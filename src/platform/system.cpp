@@ -9,6 +9,7 @@
 #include "form.h"
 #include "stretch.h"
 #include "tick_pacer.h"
+#include "utf8_path.h"
 
 namespace ui {
 
@@ -63,9 +64,9 @@ bool IsLink(const std::string& target) {
 bool ShellExecute(Form*, const char*, const std::string& file, const char*, const char*, ShowCommand) {
     if (IsLink(file)) return CurrentBackend().OpenDocument(file, true);
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-    if (error || !Files().FileExists(absolute.string())) return false;
-    return CurrentBackend().OpenDocument(absolute.string(), false);
+    const std::string absolute = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(file), error));
+    if (error || !Files().FileExists(absolute)) return false;
+    return CurrentBackend().OpenDocument(absolute, false);
 }
 
 void GetVersionEx(OSVERSIONINFO& info) {

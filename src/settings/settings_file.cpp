@@ -161,20 +161,28 @@ std::string FormatSettingsFile(const SettingsRecord& record) {
     return text;
 }
 
-SettingsFile::SettingsFile(ui::FileSystem& files, std::string path, std::function<void(const std::string&)> showMessage)
-    : files_(files), path_(std::move(path)), showMessage_(std::move(showMessage)) {}
+SettingsFile::SettingsFile(ui::FileSystem& files, const std::string& path,
+                           std::function<void(const std::string&)> showMessage)
+    : SettingsFile(files, path, path, std::move(showMessage)) {}
 
-int64_t SettingsFile::SettingsFileSize() { return files_.EntrySize(path_); }
+SettingsFile::SettingsFile(ui::FileSystem& files, std::string readPath, std::string writePath,
+                           std::function<void(const std::string&)> showMessage)
+    : files_(files),
+      readPath_(std::move(readPath)),
+      writePath_(std::move(writePath)),
+      showMessage_(std::move(showMessage)) {}
+
+int64_t SettingsFile::SettingsFileSize() { return files_.EntrySize(readPath_); }
 
 void SettingsFile::LoadSettings(SettingsRecord& record) {
     // A save that was cut short (the program killed during it) has left the old file whole; what it
     // left beside the file goes now.
-    files_.RemoveUnfinishedWrite(path_);
+    files_.RemoveUnfinishedWrite(writePath_);
     SetDefaultSettings(record);
 
     // Never more than an accepted file holds: a huge file fails the size test unread.
     std::string bytes;
-    const bool opened = files_.ReadFile(path_, bytes, static_cast<size_t>(kExpectedSettingsFileSize));
+    const bool opened = files_.ReadFile(readPath_, bytes, static_cast<size_t>(kExpectedSettingsFileSize));
     const int64_t size = opened ? SettingsFileSize() : -1;
     if (size < kSmallestSettingsFileSize || size > kExpectedSettingsFileSize) {
         // The default file; at start-up nobody asked for a write, so a failure passes silently.
@@ -205,10 +213,10 @@ void SettingsFile::RepairSettingsFile(SettingsRecord& record) {
     if (!CanWriteSettingsFile() || !WriteSettingsFile(record)) Show(kSettingsNotRepairedMessage);
 }
 
-bool SettingsFile::CanWriteSettingsFile() { return files_.CanWrite(path_); }
+bool SettingsFile::CanWriteSettingsFile() { return files_.CanWrite(writePath_); }
 
 bool SettingsFile::WriteSettingsFile(const SettingsRecord& record) {
-    return files_.WriteFileAtomically(path_, FormatSettingsFile(record));
+    return files_.WriteFileAtomically(writePath_, FormatSettingsFile(record));
 }
 
 void SettingsFile::SaveByApply(const SettingsRecord& record) {

@@ -83,13 +83,17 @@ inline constexpr std::string_view kSettingsNotSavedMessage = "Ошибка за�
 
 class SettingsFile {
 public:
-    SettingsFile(ui::FileSystem& files, std::string path, std::function<void(const std::string&)> showMessage);
+    SettingsFile(ui::FileSystem& files, const std::string& path, std::function<void(const std::string&)> showMessage);
+    // A file read at the load (a preset the user cannot write) other than the one every write goes to.
+    SettingsFile(ui::FileSystem& files, std::string readPath, std::string writePath,
+                 std::function<void(const std::string&)> showMessage);
 
-    // Size of the file's directory entry, -1 when there is none.
+    // Size of the directory entry of the file the load reads, -1 when there is none.
     int64_t SettingsFileSize();
 
-    // The start-up load: defaults, then the file's values. A missing, unreadable or wrongly sized file
-    // is silently replaced by the default file; the first bad value runs RepairSettingsFile.
+    // The start-up load: defaults, then the values of the file read. A missing, unreadable or wrongly
+    // sized file is silently replaced by the default file; the first bad value runs
+    // RepairSettingsFile. Both write the file that writes go to.
     void LoadSettings(SettingsRecord& record);
 
     // Tells the user, puts the defaults into record and writes the default file if it can.
@@ -112,7 +116,8 @@ private:
     void Show(std::string_view message);
 
     ui::FileSystem& files_;
-    std::string path_;
+    std::string readPath_;
+    std::string writePath_;
     std::function<void(const std::string&)> showMessage_;
 };
 

@@ -18,8 +18,9 @@ SettingsFile ProgramSettingsFile() { return SettingsFile(ui::Files(), Program.Se
 }  // namespace
 
 void LoadSettings() {
-    Program.SettingsFileOfThisRun = ChooseSettingsFilePath(ui::Files(), ui::ExecutablePath(), ui::UserSettingsFolder());
-    ProgramSettingsFile().LoadSettings(Settings);
+    const SettingsPaths paths = ChooseSettingsPaths(ui::Files(), ui::ExecutablePath(), ui::UserSettingsFolder());
+    Program.SettingsFileOfThisRun = paths.write;
+    SettingsFile(ui::Files(), paths.read, paths.write, ShowInformation).LoadSettings(Settings);
 }
 
 void SaveSettingsByApply() { ProgramSettingsFile().SaveByApply(Settings); }

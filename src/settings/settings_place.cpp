@@ -24,18 +24,21 @@ SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts) {
     // A read-only file in a writable folder stays where its owner locked it.
     if (facts.programFolderWritable) return SettingsPlace::BesideExecutable;
     if (!facts.userFolderKnown) return SettingsPlace::BesideExecutable;
-    if (facts.userFileExists || facts.userFolderWritable) return SettingsPlace::UserFolder;
-    return SettingsPlace::BesideExecutable;
+    // The user's own file, once there, is theirs whatever lies beside the program.
+    if (facts.userFileExists) return SettingsPlace::UserFolder;
+    if (!facts.userFolderWritable) return SettingsPlace::BesideExecutable;
+    // Here a file beside is one the user cannot write: a preset, loaded until the user's file exists.
+    return facts.besideExists ? SettingsPlace::PresetThenUserFolder : SettingsPlace::UserFolder;
 }
 
-std::string ChooseSettingsFilePath(ui::FileSystem& files, std::string_view executablePath,
-                                   const std::string& userFolder) {
+SettingsPaths ChooseSettingsPaths(ui::FileSystem& files, std::string_view executablePath,
+                                  const std::string& userFolder) {
     const std::string programFolder = ProgramDirectory(executablePath);
     std::string beside = SettingsFileIn(programFolder);
     SettingsPlaceFacts facts;
     facts.besideExists = files.FileExists(beside);
     facts.besideWritable = facts.besideExists && files.CanWrite(beside);
-    if (facts.besideExists && facts.besideWritable) return beside;
+    if (facts.besideExists && facts.besideWritable) return {beside, beside};
     facts.programFolderWritable = FolderTakesNewFile(files, programFolder);
 
     // The user's folder is looked at, and made, only when the program's own folder cannot serve.
@@ -45,7 +48,12 @@ std::string ChooseSettingsFilePath(ui::FileSystem& files, std::string_view execu
         facts.userFileExists = files.FileExists(userFile);
         facts.userFolderWritable = files.CreateFolders(userFolder) && FolderTakesNewFile(files, userFolder);
     }
-    return ChooseSettingsPlace(facts) == SettingsPlace::UserFolder ? userFile : beside;
+    switch (ChooseSettingsPlace(facts)) {
+        case SettingsPlace::BesideExecutable: break;
+        case SettingsPlace::UserFolder: return {userFile, userFile};
+        case SettingsPlace::PresetThenUserFolder: return {beside, userFile};
+    }
+    return {beside, beside};
 }
 
 }  // namespace vemto

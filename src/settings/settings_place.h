@@ -8,6 +8,11 @@
 // the executable, with the outcomes an unwritable program folder always had: the defaults, nothing
 // written silently at start and close, and the write messages at a repair or an apply.
 //
+// A file beside an installed program that its users cannot write is a preset (an administrator's,
+// or a copy on a read-only medium): while the user has no file of their own yet, the start loads the
+// preset and every write goes to the user's file, which from then on is the one the program reads.
+// The preset itself is never written.
+//
 // The rule is a plain function of plain facts; the facts are gathered through the file system.
 #pragma once
 
@@ -27,14 +32,28 @@ struct SettingsPlaceFacts {
     bool userFolderWritable = false;     // it exists (or could be made) and takes a new file
 };
 
-enum class SettingsPlace { BesideExecutable, UserFolder };
+enum class SettingsPlace {
+    BesideExecutable,
+    UserFolder,
+    // The start reads the preset beside the executable; the writes go to the user's folder.
+    PresetThenUserFolder,
+};
 
 SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts);
 
-// The settings file's path for a program at executablePath, with userFolder the per-user settings
-// folder ("" for none): the facts are read from files, and the user folder is created when the
-// program's own folder cannot hold the file.
-std::string ChooseSettingsFilePath(ui::FileSystem& files, std::string_view executablePath,
-                                   const std::string& userFolder);
+// The file the start-up load reads and the file every write of the run goes to; the same file but
+// for a preset.
+struct SettingsPaths {
+    std::string read;
+    std::string write;
+
+    friend bool operator==(const SettingsPaths&, const SettingsPaths&) = default;
+};
+
+// The settings files for a program at executablePath, with userFolder the per-user settings folder
+// ("" for none): the facts are read from files, and the user folder is created when the program's
+// own folder cannot hold the file.
+SettingsPaths ChooseSettingsPaths(ui::FileSystem& files, std::string_view executablePath,
+                                  const std::string& userFolder);
 
 }  // namespace vemto

@@ -2,6 +2,7 @@
 // a fresh prefix, then `vemto` found on PATH, run by a user who cannot write the program's folder,
 // with a fresh home that is also the working folder. Its settings live in ~/.config/vemto, its help
 // pages are found in its own folder, and a second start brings the first one's hidden windows back.
+#include "file_text.h"
 #include "platform/instance_name.h"
 #include "vemto_expect.h"
 #include "vemto_windows.h"
@@ -30,18 +31,8 @@ constexpr uid_t kNobody = 65534;
 // Tray menu items counted with Down from a freshly opened menu: Settings, Help.
 constexpr int kTrayHelp = 2;
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
+using e2e::Slurp;
+using e2e::WriteText;
 
 // A socket of this test's user listening at `path`, open to everyone, so that connecting to it
 // succeeds. Listening is enough: the kernel accepts a local connection into the backlog by itself.
@@ -234,6 +225,38 @@ TEST_F(InstalledE2e, SettingsLiveInTheUsersConfigFolderAndNothingBesideTheProgra
     EXPECT_FALSE(fs::exists(ProgramFolder() / "Vemto.opt"));
     const std::string errors = Slurp(base_ / "first.err");
     EXPECT_EQ(errors.find("ermission"), std::string::npos) << errors;
+}
+
+// An administrator's preset beside the installed program, which the user can write neither in nor
+// over (the user is nobody when the suite runs as root; the folder and the file are read-only for their
+// owner otherwise): the first start takes its values, the close saves the whole record in the user's
+// own file, and the preset keeps its bytes.
+TEST_F(InstalledE2e, APresetBesideTheProgramIsLoadedAndTheChangesGoToTheUsersFile) {
+    // Every value but the length changed (the turns below are checked at the short length).
+    Settings preset = vemto_tests::EveryValueChanged();
+    preset.restore = "3";
+    preset.fullLength = "0";
+    const fs::path presetFile = ProgramFolder() / "Vemto.opt";
+    fs::permissions(ProgramFolder(), fs::perms::owner_write, fs::perm_options::add);
+    WriteText(presetFile, preset.Bytes());
+    fs::permissions(presetFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(ProgramFolder(), fs::perms::owner_write, fs::perm_options::remove);
+
+    StartFirst(Edge::Right);
+    EXPECT_FALSE(fs::exists(UserSettings())) << "the load alone writes nothing";
+    x->Focus(w->scale);
+    x->KeypadDigit(8);
+    ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(Edge::Up); }));
+    CloseAndWait();
+    Settings saved = preset;
+    saved.restore = "1";
+    EXPECT_EQ(Slurp(UserSettings()), saved.Bytes());
+    EXPECT_EQ(Slurp(presetFile), preset.Bytes());
+
+    // From now on the user's own file is the one read.
+    StartFirst(Edge::Up);
+    CloseAndWait();
+    EXPECT_EQ(Slurp(presetFile), preset.Bytes());
 }
 
 TEST_F(InstalledE2e, TheHelpCommandHandsTheDesktopThePageInTheProgramsFolder) {

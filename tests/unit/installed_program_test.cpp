@@ -39,9 +39,13 @@ TEST(SettingsPlace, BesideTheExecutableWhenUsableElseInTheUsersFolder) {
          {false, false, true, true, false, true},
          P::BesideExecutable},
         {"no file, read-only folder, user folder writable", {false, false, false, true, false, true}, P::UserFolder},
-        {"read-only file in a read-only folder, user folder writable",
+        {"read-only file in a read-only folder (a preset), user folder writable, no user file yet",
          {true, false, false, true, false, true},
-         P::UserFolder},
+         P::PresetThenUserFolder},
+        {"a preset, and the user's own file already there", {true, false, false, true, true, true}, P::UserFolder},
+        {"a preset, the user's folder cannot be made or written",
+         {true, false, false, true, false, false},
+         P::BesideExecutable},
         {"read-only folder, user file there but its folder read-only",
          {false, false, false, true, true, false},
          P::UserFolder},
@@ -86,22 +90,28 @@ private:
     std::vector<fs::path> refused_;
 };
 
+// Where the load reads and the writes go.
+enum class At { Beside, User };
+
 struct PathCase {
     const char* name;
     bool refuseProgramFolder;
     bool fileBeside;
     bool userFolderNamed;
     bool refuseUserFolder;
-    bool expectUserFolder;
+    At read;
+    At write;
 };
 
 TEST(SettingsPlace, FactsAreReadFromTheFilesAndTheUsersFolderIsMadeOnlyWhenUsed) {
     const PathCase cases[] = {
-        {"build folder", false, false, true, false, false},
-        {"installed, no file beside", true, false, true, false, true},
-        {"installed with a file beside (writable by the user)", false, true, true, false, false},
-        {"installed, no user folder named", true, false, false, false, false},
-        {"installed, the user folder cannot be made", true, false, true, true, false},
+        {"build folder", false, false, true, false, At::Beside, At::Beside},
+        {"installed, no file beside", true, false, true, false, At::User, At::User},
+        {"installed with a file beside (writable by the user)", false, true, true, false, At::Beside, At::Beside},
+        {"installed with a preset beside (not the user's to write)", true, true, true, false, At::Beside, At::User},
+        {"installed with a preset, the user folder cannot be made", true, true, true, true, At::Beside, At::Beside},
+        {"installed, no user folder named", true, false, false, false, At::Beside, At::Beside},
+        {"installed, the user folder cannot be made", true, false, true, true, At::Beside, At::Beside},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,10 +126,12 @@ TEST(SettingsPlace, FactsAreReadFromTheFilesAndTheUsersFolderIsMadeOnlyWhenUsed)
         if (c.refuseUserFolder) refused.push_back(config);
         RefusingFolders files(refused);
 
-        const std::string chosen =
-            ChooseSettingsFilePath(files, (program / "Vemto").string(), c.userFolderNamed ? user.string() : "");
-        EXPECT_EQ(chosen, ((c.expectUserFolder ? user : program) / "Vemto.opt").string());
-        EXPECT_EQ(fs::exists(user), c.expectUserFolder);
+        const SettingsPaths chosen =
+            ChooseSettingsPaths(files, (program / "Vemto").string(), c.userFolderNamed ? user.string() : "");
+        const auto file = [&](At at) { return ((at == At::User ? user : program) / "Vemto.opt").string(); };
+        EXPECT_EQ(chosen.read, file(c.read));
+        EXPECT_EQ(chosen.write, file(c.write));
+        EXPECT_EQ(fs::exists(user), c.write == At::User);
         // The probes leave nothing behind.
         EXPECT_EQ(fs::exists(program / "Vemto.opt"), c.fileBeside);
         if (fs::exists(user)) {
@@ -161,6 +173,47 @@ TEST(SettingsPlace, AnInstalledProgramLoadsAndSavesInTheUsersFolder) {
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(saved, SettingsBytes({.restore = "1"}));
     EXPECT_FALSE(program.ReadSettings().has_value());
+}
+
+// An administrator's preset beside an installed program: the first start loads it, the user's changes
+// go, the whole record, to the user's own file, which the next start reads; the preset stays as it was.
+TEST(SettingsPlace, AnInstalledProgramLoadsThePresetBesideItAndSavesInTheUsersFolder) {
+    ProgramFixture program;
+    TempFolder home;
+    const fs::path user = home.path() / ".config" / "vemto";
+    vemto_tests::SettingsValues preset = vemto_tests::EveryValueChanged();
+    preset.restore = "3";
+    program.WriteSettings(preset.Bytes());
+    RefusingFolders files({program.Folder()});
+    program.Backend().SetFileSystem(&files);
+    program.Backend().SetUserSettingsFolder(user.string());
+    program.Start();
+    EXPECT_TRUE(program.Backend().Messages().empty());
+    EXPECT_EQ(CurrentOrientation, EdgeRight);
+    EXPECT_EQ(Settings.Calibration, "35");
+    EXPECT_EQ(FastStepPixels, 7);
+    EXPECT_FALSE(fs::exists(user / "Vemto.opt")) << "the load alone writes nothing";
+    program.Backend().KeyDown(*Form1, ui::winapi::VK_NUMPAD8);
+    EXPECT_EQ(CurrentOrientation, EdgeUp);
+    Form2->Close();
+    program.EndMessageLoop();
+    vemto_tests::SettingsValues saved = preset;
+    saved.restore = "1";
+    std::ifstream in(user / "Vemto.opt", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), saved.Bytes());
+    EXPECT_EQ(program.ReadSettings(), preset.Bytes());
+
+    // The user's file now wins over the preset.
+    std::ofstream(user / "Vemto.opt", std::ios::binary | std::ios::trunc) << SettingsBytes({.restore = "4"});
+    ProgramFixture second;
+    second.Backend().SetFileSystem(&files);
+    second.Backend().SetExecutablePath((program.Folder() / "Vemto").string());
+    second.Backend().SetUserSettingsFolder(user.string());
+    second.Start();
+    EXPECT_EQ(CurrentOrientation, EdgeLeft);
+    EXPECT_EQ(Settings.Calibration, "28");
+    second.EndMessageLoop();
+    EXPECT_EQ(program.ReadSettings(), preset.Bytes());
 }
 
 // ---- the help pages ----------------------------------------------------------------------------

@@ -443,3 +443,57 @@ TEST(SettingsFileReadOnlyRun, LoadsRefusesApplyAndFailsCloseSilently) {
 }
 
 }  // namespace
+
+// A preset read at the load, with the writes going to another file: a valid preset gives its values
+// and nothing is written; a preset the load cannot take gives the defaults in the other file, with the
+// messages a damaged file of the user's own would give; the preset is never touched.
+TEST(SettingsFilePreset, TheLoadReadsThePresetAndEveryWriteGoesToTheOtherFile) {
+    struct Case {
+        const char* name;
+        std::string preset;
+        SettingsRecord record;
+        std::optional<std::string> writtenAfterLoad;  // nullopt: nothing written
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"valid preset",
+         Lines({"S11)2", "S12)1", "S13)1", "S14)9", "S21)1", "S22)37", "S31)1", "S32)3"}),
+         {"2", "1", "1", "9", "1", "37", "1", "3"},
+         std::nullopt,
+         {}},
+        {"wrong size", Lines({"S11)2", "S12)1"}), kDefaults, kDefaultFile, {}},
+        {"bad value",
+         Lines({"S11)1", "S12)0", "S13)0", "S14)5", "S21)0", "S22)ab", "S31)0", "S32)0"}),
+         kDefaults,
+         kDefaultFile,
+         {kDamaged}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::create_directory(folder.path() / "program");
+        fs::create_directory(folder.path() / "user");
+        const std::string preset = folder.path() / "program" / "Vemto.opt";
+        const std::string own = folder.path() / "user" / "Vemto.opt";
+        WriteBytes(preset, c.preset, 0444);
+
+        ui::PosixFileSystem files;
+        std::vector<std::string> shown;
+        SettingsFile file(files, preset, own, [&](const std::string& text) { shown.push_back(text); });
+        SettingsRecord record;
+        file.LoadSettings(record);
+        EXPECT_EQ(record, c.record);
+        EXPECT_EQ(shown, c.messages);
+        if (c.writtenAfterLoad) {
+            EXPECT_EQ(ReadBytes(own), *c.writtenAfterLoad);
+        } else {
+            EXPECT_FALSE(fs::exists(own));
+        }
+
+        record.FastStep = "4";
+        file.SaveByApply(record);
+        EXPECT_EQ(shown, c.messages) << "the apply is not refused";
+        EXPECT_EQ(ReadBytes(own), vemto::FormatSettingsFile(record));
+        EXPECT_EQ(ReadBytes(preset), c.preset);
+    }
+}
