@@ -11,6 +11,8 @@ packages=(
   libjpeg62-turbo-dev
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxi-dev libxrandr-dev libxdamage-dev libxcb1-dev
   libgtest-dev googletest libbenchmark-dev
+  # the screen on Wayland desktops: frames of the desktop's screen cast
+  libpipewire-0.3-dev
   # program: fonts standing in for the classic faces, with Cyrillic
   fonts-dejavu-core fonts-liberation
   # end-to-end tests and screenshots: a virtual X server, a tray host, X tools
