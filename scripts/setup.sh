@@ -23,6 +23,9 @@ packages=(
   openbox icewm fluxbox xfwm4 xfconf dbus-daemon
   # and metacity, marco (it reads the mouse settings of MATE's settings daemon), mutter, i3, kwin_x11
   metacity marco mate-settings-daemon-common mutter i3-wm kwin-x11
+  # a Wayland desktop, headless: mutter's rootless XWayland, the screen cast's PipeWire and its
+  # session manager, and the desktop portal
+  xwayland pipewire pipewire-bin wireplumber xdg-desktop-portal
   # a desktop panel's tray, which hosts the icon over D-Bus (StatusNotifierItem)
   xfce4-panel
   # checks of the code: static analysis and the formatter (python3 comes with them)

@@ -34,7 +34,8 @@ const uint32_t* NoticePicture::Pixels(int32_t width, int32_t height) {
     pixels_.resize(std::size_t(width) * std::size_t(height));
     for (int32_t y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int32_t x = 0; x < width; ++x) pixels_[std::size_t(y) * std::size_t(width) + std::size_t(x)] = line[x] & 0x00FFFFFFu;
+        for (int32_t x = 0; x < width; ++x)
+            pixels_[std::size_t(y) * std::size_t(width) + std::size_t(x)] = line[x] & 0x00FFFFFFu;
     }
     width_ = width;
     height_ = height;

@@ -1,0 +1,63 @@
+// The test suite's own screen-cast portal backend: it answers xdg-desktop-portal's
+// org.freedesktop.impl.portal.ScreenCast as a desktop's backend would, granting at once (there is
+// nobody to click a picker) a cast of mutter's primary monitor, recorded through mutter's own
+// org.gnome.Mutter.ScreenCast without the cursor. The portal itself then hands the program its
+// PipeWire connection, exactly as on a desktop.
+#pragma once
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QVariantMap>
+
+namespace screen_cast_test {
+
+// One stream of Start's answer, (ua{sv}).
+struct Stream {
+    uint node = 0;
+    QVariantMap properties;
+};
+// A pair of integers, (ii): a stream's position or size.
+struct Pair {
+    int first = 0;
+    int second = 0;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Stream& stream);
+const QDBusArgument& operator>>(const QDBusArgument& argument, Stream& stream);
+QDBusArgument& operator<<(QDBusArgument& argument, const Pair& pair);
+const QDBusArgument& operator>>(const QDBusArgument& argument, Pair& pair);
+
+class ScreenCastBackend final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.ScreenCast")
+    Q_PROPERTY(uint AvailableSourceTypes READ AvailableSourceTypes)
+    Q_PROPERTY(uint AvailableCursorModes READ AvailableCursorModes)
+    Q_PROPERTY(uint version READ version)
+
+public:
+    static uint AvailableSourceTypes() { return 1; }  // monitors
+    static uint AvailableCursorModes() { return 1; }  // hidden
+    static uint version() { return 4; }
+
+public slots:  // NOLINT(readability-redundant-access-specifiers): D-Bus methods, exported as slots
+    uint CreateSession(const QDBusObjectPath& handle, const QDBusObjectPath& session, const QString& app,
+                       const QVariantMap& options, QVariantMap& results);
+    uint SelectSources(const QDBusObjectPath& handle, const QDBusObjectPath& session, const QString& app,
+                       const QVariantMap& options, QVariantMap& results);
+    void Start(const QDBusObjectPath& handle, const QDBusObjectPath& session, const QString& app,
+               const QString& parent, const QVariantMap& options, const QDBusMessage& message);
+
+private slots:  // NOLINT(readability-redundant-access-specifiers): a signal's receiver
+    void OnStreamAdded(uint node);
+
+private:  // NOLINT(readability-redundant-access-specifiers): after the slots
+    QDBusMessage pending_;
+    QString mutterStream_;
+};
+
+}  // namespace screen_cast_test
+
+Q_DECLARE_METATYPE(screen_cast_test::Stream)
+Q_DECLARE_METATYPE(screen_cast_test::Pair)
