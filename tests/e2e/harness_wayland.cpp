@@ -147,8 +147,7 @@ Window FindTitled(Display* dpy, Window parent, const std::string& title, int dep
         if (TitleOf(dpy, children[i]) == title && XGetWindowAttributes(dpy, children[i], &a) &&
             a.map_state == IsViewable)
             found = children[i];
-        else if (depth > 0)
-            found = FindTitled(dpy, children[i], title, depth - 1);
+        else if (depth > 0) found = FindTitled(dpy, children[i], title, depth - 1);
     }
     if (children != nullptr) XFree(children);
     return found;
@@ -238,5 +237,99 @@ std::vector<std::string> WestonDesktop::SessionEnvironment() const {
 }
 
 std::string WestonDesktop::Logs() const { return "--- weston.log\n" + ReadAll(folder_ / "weston.log"); }
+
+Window WaitForForm(Display* dpy, const std::string& form, Duration timeout) {
+    const Atom property = XInternAtom(dpy, "_VEMTO_FORM", False);
+    Window found = 0;
+    WaitUntil(
+        [&] {
+            found = 0;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return false;
+            for (unsigned i = 0; i < count && found == 0; ++i) {
+                Atom type = 0;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* value = nullptr;
+                if (XGetWindowProperty(dpy, children[i], property, 0, 64, False, AnyPropertyType, &type, &format,
+                                       &items, &after, &value) == Success &&
+                    value != nullptr) {
+                    if (std::string(reinterpret_cast<char*>(value), items) == form) found = children[i];
+                    XFree(value);
+                }
+            }
+            if (children != nullptr) XFree(children);
+            XWindowAttributes a{};
+            return found != 0 && XGetWindowAttributes(dpy, found, &a) && a.map_state == IsViewable;
+        },
+        timeout);
+    return found;
+}
+
+ScreenPoint OriginOf(Display* dpy, Window w) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+Image WindowImage(Display* dpy, Window w, const Rect& r) {
+    XImage* x = XGetImage(dpy, w, r.x, r.y, unsigned(r.width), unsigned(r.height), AllPlanes, ZPixmap);
+    if (x == nullptr) return {};
+    Image image(r.width, r.height);
+    for (int y = 0; y < r.height; ++y) {
+        for (int xx = 0; xx < r.width; ++xx) {
+            const unsigned long p = XGetPixel(x, xx, y);
+            image.Set(xx, y, Rgb{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+        }
+    }
+    XDestroyImage(x);
+    return image;
+}
+
+Image PixelsOf(int width, int height, const PatternWindow::PixelFn& pixel) {
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.Set(x, y, pixel(x, y));
+    return image;
+}
+
+KnownPixels::KnownPixels(Display* dpy, const Rect& where, const PatternWindow::PixelFn& pixel)
+    : dpy_(dpy), where_(where) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    window_ =
+        XCreateWindow(dpy_, DefaultRootWindow(dpy_), where.x, where.y, unsigned(where.width), unsigned(where.height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    SetPattern(pixel);
+    XMapRaised(dpy_, window_);
+    XSync(dpy_, False);
+}
+
+KnownPixels::~KnownPixels() {
+    XDestroyWindow(dpy_, window_);
+    XSync(dpy_, False);
+}
+
+void KnownPixels::SetPattern(const PatternWindow::PixelFn& pixel) {
+    const int screen = DefaultScreen(dpy_);
+    const Pixmap pixmap = XCreatePixmap(dpy_, window_, unsigned(where_.width), unsigned(where_.height),
+                                        unsigned(DefaultDepth(dpy_, screen)));
+    const GC gc = XCreateGC(dpy_, pixmap, 0, nullptr);
+    for (int y = 0; y < where_.height; ++y) {
+        for (int x = 0; x < where_.width; ++x) {
+            const Rgb c = pixel(x, y);
+            XSetForeground(dpy_, gc,
+                           (static_cast<unsigned long>(c.r) << 16) | (static_cast<unsigned long>(c.g) << 8) | c.b);
+            XDrawPoint(dpy_, pixmap, gc, x, y);
+        }
+    }
+    XFreeGC(dpy_, gc);
+    XSetWindowBackgroundPixmap(dpy_, window_, pixmap);
+    XFreePixmap(dpy_, pixmap);
+    XClearWindow(dpy_, window_);
+    XSync(dpy_, False);
+}
 
 }  // namespace e2e

@@ -12,6 +12,7 @@
 #include "harness.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <filesystem>
 #include <memory>
@@ -80,5 +81,38 @@ std::unique_ptr<Process> StartProgramOnDesktop(const std::filesystem::path& fold
 // The first viewable top-level window of XWayland whose _NET_WM_NAME is `title`; 0 when none comes in
 // time. The program's top-levels may sit inside the desktop's frames: these are searched too.
 Window WaitForTitle(Display* dpy, const std::string& title, Duration timeout = kDefaultTimeout);
+
+// --- XWayland's windows, read and made by the test's own connection -----------------------------
+
+// The program's form window (its _VEMTO_FORM property names it) once it is viewable; 0 when it does
+// not come in time.
+Window WaitForForm(Display* dpy, const std::string& form, Duration timeout = kStartTimeout);
+// Where a window's origin stands on the screen.
+struct ScreenPoint {
+    int x, y;
+};
+ScreenPoint OriginOf(Display* dpy, Window w);
+// What the window itself holds in a rectangle of its own (XWayland reads its own windows, though not
+// its root); an empty image when it cannot.
+Image WindowImage(Display* dpy, Window w, const Rect& r);
+// An image of width x height from a function of its pixels.
+Image PixelsOf(int width, int height, const PatternWindow::PixelFn& pixel);
+
+// A window of given pixels, placed exactly and above every other (override-redirect), which the
+// compositor shows on its monitor like any other.
+class KnownPixels {
+public:
+    KnownPixels(Display* dpy, const Rect& where, const PatternWindow::PixelFn& pixel);
+    ~KnownPixels();
+    KnownPixels(const KnownPixels&) = delete;
+    KnownPixels& operator=(const KnownPixels&) = delete;
+
+    void SetPattern(const PatternWindow::PixelFn& pixel);
+
+private:
+    Display* dpy_;
+    Rect where_;
+    Window window_ = 0;
+};
 
 }  // namespace e2e

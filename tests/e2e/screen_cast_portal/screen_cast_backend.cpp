@@ -116,9 +116,8 @@ void ScreenCastBackend::Start(const QDBusObjectPath&, const QDBusObjectPath&, co
 }
 
 void ScreenCastBackend::OnStreamAdded(uint node) {
-    const QDBusMessage parameters =
-        Call(mutterStream_, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-             {QString(kMutterStream), QStringLiteral("Parameters")});
+    const QDBusMessage parameters = Call(mutterStream_, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                         QStringLiteral("Get"), {QString(kMutterStream), QStringLiteral("Parameters")});
     QVariantMap values;
     const QVariant wrapped = parameters.arguments().value(0).value<QDBusVariant>().variant();
     if (wrapped.canConvert<QDBusArgument>()) wrapped.value<QDBusArgument>() >> values;

@@ -46,8 +46,8 @@ public slots:  // NOLINT(readability-redundant-access-specifiers): D-Bus methods
                        const QVariantMap& options, QVariantMap& results);
     uint SelectSources(const QDBusObjectPath& handle, const QDBusObjectPath& session, const QString& app,
                        const QVariantMap& options, QVariantMap& results);
-    void Start(const QDBusObjectPath& handle, const QDBusObjectPath& session, const QString& app,
-               const QString& parent, const QVariantMap& options, const QDBusMessage& message);
+    void Start(const QDBusObjectPath& handle, const QDBusObjectPath& session, const QString& app, const QString& parent,
+               const QVariantMap& options, const QDBusMessage& message);
 
 private slots:  // NOLINT(readability-redundant-access-specifiers): a signal's receiver
     void OnStreamAdded(uint node);
