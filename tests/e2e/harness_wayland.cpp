@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kWaylandName = "wayland-vemto";
 // mutter's child writes the displays it was given here, then waits for the end.
 constexpr const char* kDisplaysFile = "displays";
-constexpr const char* kParts[] = {"pipewire", "wireplumber", "mutter", "backend", "portal"};
+constexpr const char* kParts[] = {"pipewire", "wireplumber", "mutter", "backend", "permission-store", "portal"};
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,6 +78,10 @@ WaylandDesktop::WaylandDesktop(int width, int height) {
     parts_.push_back(Start("backend", {VEMTO_SCREEN_CAST_BACKEND}));
     if (!Owned(env_, folder_, "org.freedesktop.impl.portal.desktop.vemtotest"))
         throw std::runtime_error("the screen-cast backend did not start\n" + Logs());
+    // Where the portal keeps the grants it can restore (a desktop's bus starts it on demand).
+    parts_.push_back(Start("permission-store", {"/usr/libexec/xdg-permission-store"}));
+    if (!Owned(env_, folder_, "org.freedesktop.impl.portal.PermissionStore"))
+        throw std::runtime_error("xdg-permission-store did not start\n" + Logs());
     parts_.push_back(Start("portal", {"/usr/libexec/xdg-desktop-portal", "--verbose"}));
     if (!Owned(env_, folder_, "org.freedesktop.portal.Desktop"))
         throw std::runtime_error("xdg-desktop-portal did not start\n" + Logs());
@@ -176,7 +180,9 @@ std::unique_ptr<Process> StartProgramOnDesktop(const fs::path& folder, const std
     set.emplace_back("QT_QPA_PLATFORM=xcb");
     set.push_back("XDG_RUNTIME_DIR=" + runtime.string());
     set.push_back("HOME=" + (folder / "home").string());
-    std::vector<std::string> unset = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"};
+    // The state folder comes from HOME: the program keeps the portal's token there.
+    std::vector<std::string> unset = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                                      "XDG_STATE_HOME"};
     // A desktop without a session bus has none for the program either.
     if (std::none_of(session.begin(), session.end(),
                      [](const std::string& e) { return e.starts_with("DBUS_SESSION_BUS_ADDRESS="); }))

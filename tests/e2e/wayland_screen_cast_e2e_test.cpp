@@ -7,6 +7,7 @@
 #include "harness_wayland.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace e2e::vemto {
 namespace {
@@ -74,6 +75,45 @@ TEST_P(WaylandScreenCastE2e, ViewsShowThePatchesThroughTheScreenCast) {
     CheckMagnifier("scale", scale, m.scaleSource, m.scaleView);
     CheckMagnifier("slider", slider, m.sliderSource, m.sliderView);
     EXPECT_TRUE(program_->Running());
+}
+
+// The user's answer is kept for the next run: the portal's restore token in the state folder, not
+// in the settings file, and the next run hands it back, so the desktop restores the grant without
+// asking again.
+TEST(WaylandScreenCastRestoreE2e, TheGrantIsKeptForTheNextRun) {
+    WaylandDesktop desktop(kWidth, kHeight);
+    Settings settings;
+    settings.restore = std::to_string(int(Edge::Up));
+    const std::filesystem::path token = desktop.folder() / "home/.local/state/vemto/screen-cast-token";
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto program = StartProgramOnDesktop(desktop.folder(), desktop.SessionEnvironment(), settings.Bytes());
+    ASSERT_TRUE(WaitUntil([&] { return !read(token).empty(); }, kStartTimeout)) << "no restore token was kept";
+    program->Stop();
+    const std::string kept = read(token);
+    EXPECT_EQ(read(desktop.folder() / "app" / "Vemto.opt").find(kept), std::string::npos)
+        << "the token went into the settings file";
+    EXPECT_EQ(desktop.Logs().find("restoring a kept grant"), std::string::npos);
+
+    program = StartProgramOnDesktop(desktop.folder(), desktop.SessionEnvironment(), settings.Bytes());
+    EXPECT_TRUE(
+        WaitUntil([&] { return desktop.Logs().find("restoring a kept grant") != std::string::npos; }, kStartTimeout))
+        << "the second run did not hand the token back\n"
+        << desktop.Logs();
+    const Window scale = WaitForForm(desktop.display(), "Form1");
+    ASSERT_NE(scale, 0u);
+    const Magnifiers m = MagnifiersOf(Edge::Up);
+    const ScreenPoint origin = OriginOf(desktop.display(), scale);
+    KnownPixels pattern(desktop.display(),
+                        {origin.x - kClientOffsetX + m.scaleSource.x - kRadius,
+                         origin.y - kClientOffsetY + m.scaleSource.y - kRadius, kPatch, kPatch},
+                        FirstPattern);
+    EXPECT_TRUE(WaitUntil([&] {
+        return WindowImage(desktop.display(), scale, {m.scaleView.x, m.scaleView.y, kView, kView}) ==
+               Enlarged(PatternImage(FirstPattern));
+    })) << "the restored grant shows no screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientation, WaylandScreenCastE2e,

@@ -57,6 +57,18 @@ QString mutterSession;
 
 }  // namespace
 
+QDBusArgument& operator<<(QDBusArgument& argument, const RestoreData& restore) {
+    argument.beginStructure();
+    argument << restore.vendor << restore.version << restore.data;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, RestoreData& restore) {
+    argument.beginStructure();
+    argument >> restore.vendor >> restore.version >> restore.data;
+    argument.endStructure();
+    return argument;  // NOLINT(bugprone-return-const-ref-from-parameter)
+}
 QDBusArgument& operator<<(QDBusArgument& argument, const Stream& stream) {
     argument.beginStructure();
     argument << stream.node << stream.properties;
@@ -95,7 +107,9 @@ uint ScreenCastBackend::CreateSession(const QDBusObjectPath&, const QDBusObjectP
 }
 
 uint ScreenCastBackend::SelectSources(const QDBusObjectPath&, const QDBusObjectPath&, const QString&,
-                                      const QVariantMap&, QVariantMap&) {
+                                      const QVariantMap& options, QVariantMap&) {
+    // A grant the portal restores from the program's token: the tests read this line in the log.
+    if (options.contains(QStringLiteral("restore_data"))) std::fprintf(stderr, "restoring a kept grant\n");
     QVariantMap properties;
     properties.insert(QStringLiteral("cursor-mode"), 0u);  // hidden
     const QDBusMessage reply =
@@ -132,6 +146,10 @@ void ScreenCastBackend::OnStreamAdded(uint node) {
     QVariantMap results;
     results.insert(QStringLiteral("streams"), QVariant::fromValue(QList<Stream>{stream}));
     results.insert(QStringLiteral("persist_mode"), 2u);
+    // Something to keep: the portal then hands the program a restore token.
+    results.insert(
+        QStringLiteral("restore_data"),
+        QVariant::fromValue(RestoreData{QStringLiteral("vemto-test"), 1, QDBusVariant(QStringLiteral("monitor"))}));
     Bus().send(pending_.createReply({kSuccess, results}));
 }
 
@@ -142,6 +160,7 @@ int main(int argc, char** argv) {
     qDBusRegisterMetaType<screen_cast_test::Stream>();
     qDBusRegisterMetaType<QList<screen_cast_test::Stream>>();
     qDBusRegisterMetaType<screen_cast_test::Pair>();
+    qDBusRegisterMetaType<screen_cast_test::RestoreData>();
     screen_cast_test::ScreenCastBackend backend;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &backend,

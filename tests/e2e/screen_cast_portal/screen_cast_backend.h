@@ -8,6 +8,7 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QObject>
 #include <QVariantMap>
 
@@ -24,6 +25,16 @@ struct Pair {
     int second = 0;
 };
 
+// What the portal keeps for a grant to be restored, (suv): the backend's own name for it, its
+// version and its data.
+struct RestoreData {
+    QString vendor;
+    uint version = 0;
+    QDBusVariant data;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const RestoreData& restore);
+const QDBusArgument& operator>>(const QDBusArgument& argument, RestoreData& restore);
 QDBusArgument& operator<<(QDBusArgument& argument, const Stream& stream);
 const QDBusArgument& operator>>(const QDBusArgument& argument, Stream& stream);
 QDBusArgument& operator<<(QDBusArgument& argument, const Pair& pair);
@@ -61,3 +72,4 @@ private:  // NOLINT(readability-redundant-access-specifiers): after the slots
 
 Q_DECLARE_METATYPE(screen_cast_test::Stream)
 Q_DECLARE_METATYPE(screen_cast_test::Pair)
+Q_DECLARE_METATYPE(screen_cast_test::RestoreData)
