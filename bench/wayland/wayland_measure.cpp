@@ -81,9 +81,10 @@ int Run(int changes, int idleSeconds) {
     const double wakeups = double(bench::ContextSwitches(program->pid()) - before) / elapsed;
 
     std::printf("| What | Target | Measured |\n|---|---|---|\n");
-    std::printf("| A change under a magnifier shows in its view | ≤ 100 ms median | median %.1f ms, 95 %% within %.1f ms, "
-                "%d of %d changes not shown within 2 s |\n",
-                Percentile(latencies, 0.5), Percentile(latencies, 0.95), missed, changes);
+    std::printf(
+        "| A change under a magnifier shows in its view | ≤ 100 ms median | median %.1f ms, 95 %% within %.1f ms, "
+        "%d of %d changes not shown within 2 s |\n",
+        Percentile(latencies, 0.5), Percentile(latencies, 0.95), missed, changes);
     std::printf("| Idle, both views shown, still screen: ruler's wake-ups | ≤ 1 a second | %.2f a second over %d s |\n",
                 wakeups, idleSeconds);
     return 0;
