@@ -305,6 +305,7 @@ void QtFormPeer::ApplyShape() {
     QRegion region;
     for (const MaskRect& r : shape->Rects()) region += QRect(r.x - frame.left, r.y - frame.top, r.width, r.height);
     widget_->setMask(region);
+    if (native_) host_.X11().KeepShadowOff(static_cast<unsigned long>(widget_->winId()));
 }
 
 void QtFormPeer::Changed(Change what) {
