@@ -26,6 +26,9 @@ packages=(
   # a Wayland desktop, headless: mutter's rootless XWayland, the screen cast's PipeWire and its
   # session manager, and the desktop portal
   xwayland pipewire pipewire-bin wireplumber xdg-desktop-portal
+  # weston, headless with XWayland: a desktop that places every window itself; and a native Wayland
+  # client of the tests' own (xdg-shell)
+  weston libwayland-dev wayland-protocols
   # a desktop panel's tray, which hosts the icon over D-Bus (StatusNotifierItem)
   xfce4-panel
   # checks of the code: static analysis and the formatter (python3 comes with them)

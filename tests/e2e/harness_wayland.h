@@ -33,6 +33,8 @@ public:
     // The test's own connection to XWayland.
     Display* display() const { return dpy_; }
     const std::filesystem::path& folder() const { return folder_; }
+    // The desktop's runtime folder, where its Wayland socket is: a native client needs it.
+    const std::filesystem::path& runtime() const { return runtime_; }
     // What a program on this desktop has in its environment: the X and Wayland displays, the session
     // bus, the session type.
     std::vector<std::string> SessionEnvironment() const;
