@@ -27,6 +27,12 @@ std::string ReadAll(const fs::path& path) {
     return s.str();
 }
 
+// What the program started by StartProgramOnDesktop wrote, if it ran.
+std::string ProgramOutput(const fs::path& folder) {
+    if (!fs::exists(folder / "stderr.txt")) return {};
+    return "--- the program's stderr\n" + ReadAll(folder / "stderr.txt") + "\n";
+}
+
 // Whether `name` has an owner on the bus at `address`.
 bool Owned(const std::vector<std::string>& env, const fs::path& folder, const std::string& name) {
     Process check(Process::Command{.argv = {VEMTO_SNI_HOST, "--wait-for", name},
@@ -92,6 +98,8 @@ WaylandDesktop::~WaylandDesktop() {
     while (!parts_.empty()) parts_.pop_back();
     bus_.reset();
     unsetenv("XAUTHORITY");
+    // Kept where the run asks for it: the sanitizers' build reads the program's stderr.txt there.
+    if (std::getenv("VEMTO_E2E_KEEP") != nullptr) return;
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
 }
@@ -111,7 +119,7 @@ std::vector<std::string> WaylandDesktop::SessionEnvironment() const {
 }
 
 std::string WaylandDesktop::Logs() const {
-    std::string all;
+    std::string all = ProgramOutput(folder_);
     for (const char* part : kParts) {
         const fs::path log = folder_ / (std::string(part) + ".log");
         if (!fs::exists(log)) continue;
@@ -190,8 +198,8 @@ std::unique_ptr<Process> StartProgramOnDesktop(const fs::path& folder, const std
     return std::make_unique<Process>(Process::Command{.argv = {(app / "Vemto").string()},
                                                       .env = Environment(set, unset),
                                                       .cwd = app,
-                                                      .stdoutPath = folder / "program.log",
-                                                      .stderrPath = folder / "program.log",
+                                                      .stdoutPath = folder / "stdout.txt",
+                                                      .stderrPath = folder / "stderr.txt",
                                                       .passFds = {}});
 }
 
@@ -234,6 +242,8 @@ WestonDesktop::WestonDesktop(int width, int height) {
 WestonDesktop::~WestonDesktop() {
     if (dpy_ != nullptr) XCloseDisplay(dpy_);
     weston_.reset();
+    // Kept where the run asks for it: the sanitizers' build reads the program's stderr.txt there.
+    if (std::getenv("VEMTO_E2E_KEEP") != nullptr) return;
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
 }
@@ -242,7 +252,9 @@ std::vector<std::string> WestonDesktop::SessionEnvironment() const {
     return {"DISPLAY=" + displayName_, "WAYLAND_DISPLAY=wayland-vemto", "XDG_SESSION_TYPE=wayland"};
 }
 
-std::string WestonDesktop::Logs() const { return "--- weston.log\n" + ReadAll(folder_ / "weston.log"); }
+std::string WestonDesktop::Logs() const {
+    return ProgramOutput(folder_) + "--- weston.log\n" + ReadAll(folder_ / "weston.log");
+}
 
 Window WaitForForm(Display* dpy, const std::string& form, Duration timeout) {
     const Atom property = XInternAtom(dpy, "_VEMTO_FORM", False);

@@ -76,7 +76,7 @@ private:
 };
 
 // The program started in `folder`/app from the settings file's bytes, on a desktop whose
-// SessionEnvironment is `session`; its output goes to `folder`/program.log.
+// SessionEnvironment is `session`; its output goes to `folder`/stdout.txt and stderr.txt.
 std::unique_ptr<Process> StartProgramOnDesktop(const std::filesystem::path& folder,
                                                const std::vector<std::string>& session, const std::string& settings);
 

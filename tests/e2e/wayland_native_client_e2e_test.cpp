@@ -38,8 +38,8 @@ bool Covers(Display* dpy, Window w, int x, int y) {
     bool inside = false;
     for (int i = 0; i < count && !inside; ++i) {
         const XRectangle& r = rects[i];
-        inside = x >= origin.x + r.x && x < origin.x + r.x + r.width && y >= origin.y + r.y &&
-                 y < origin.y + r.y + r.height;
+        inside =
+            x >= origin.x + r.x && x < origin.x + r.x + r.width && y >= origin.y + r.y && y < origin.y + r.y + r.height;
     }
     if (rects != nullptr) XFree(rects);
     return inside;
@@ -66,7 +66,8 @@ TEST_P(WaylandNativeClientE2e, ViewsShowTheNativeWindowUnderTheRuler) {
                                     .passFds = {}});
     // Fullscreen on the one monitor: the surface's pixel (x, y) stands at the screen's (x, y).
     ASSERT_TRUE(WaitUntil([&] { return ReadText(shown).find("shown 1024 768") != std::string::npos; }, kStartTimeout))
-        << "the client did not show a fullscreen window: " << ReadText(shown) << ReadText(desktop.folder() / "client.log");
+        << "the client did not show a fullscreen window: " << ReadText(shown)
+        << ReadText(desktop.folder() / "client.log");
 
     Settings settings;
     settings.restore = std::to_string(int(GetParam()));
@@ -106,7 +107,7 @@ TEST_P(WaylandNativeClientE2e, ViewsShowTheNativeWindowUnderTheRuler) {
     };
     check("scale", scale, m.scaleSource, m.scaleView);
     check("slider", slider, m.sliderSource, m.sliderView);
-    if (HasFailure()) std::cerr << ReadText(desktop.folder() / "program.log") << desktop.Logs();
+    if (HasFailure()) std::cerr << desktop.Logs();
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientation, WaylandNativeClientE2e,

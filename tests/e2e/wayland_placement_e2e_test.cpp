@@ -4,8 +4,6 @@
 // After the harness's headers: Xlib's macros would break GoogleTest's.
 #include "harness_wayland.h"
 
-#include <fstream>
-
 namespace e2e::vemto {
 namespace {
 
@@ -19,10 +17,7 @@ TEST(WaylandPlacementE2e, DesktopThatPlacesWindowsItselfGetsTheNotice) {
     EXPECT_NE(WaitForTitle(desktop.display(), kNoticeTitle, kStartTimeout), 0u)
         << "no notice that the windows are not where the program put them";
     EXPECT_TRUE(program->Running());
-    if (HasFailure()) {
-        std::ifstream in(desktop.folder() / "program.log");
-        std::cerr << "--- program.log\n" << in.rdbuf() << '\n' << desktop.Logs();
-    }
+    if (HasFailure()) std::cerr << desktop.Logs();
 }
 
 }  // namespace

@@ -33,10 +33,7 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure()) {
-            std::ifstream in(desktop_->folder() / "program.log");
-            std::cerr << "--- program.log\n" << in.rdbuf() << '\n' << desktop_->Logs();
-        }
+        if (HasFailure()) std::cerr << desktop_->Logs();
         program_.reset();
         desktop_.reset();
     }

@@ -47,7 +47,8 @@ wl_buffer* Draw(Client& c) {
     if (memory == MAP_FAILED) return nullptr;
     auto* pixels = static_cast<uint32_t*>(memory);
     for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) pixels[std::size_t(y) * std::size_t(c.width) + std::size_t(x)] = PixelAt(x, y);
+        for (int x = 0; x < c.width; ++x)
+            pixels[std::size_t(y) * std::size_t(c.width) + std::size_t(x)] = PixelAt(x, y);
     munmap(memory, size);
     wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, int32_t(size));
     wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, c.width, c.height, stride, WL_SHM_FORMAT_XRGB8888);
