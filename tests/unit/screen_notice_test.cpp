@@ -40,15 +40,15 @@ TEST(ScreenNotice, AnUnreadableScreenShowsItsNoticeInTheViewOrNothing) {
     const ui::Point told{200, 2};
     const ui::Point quiet{300, 2};
 
-    EXPECT_FALSE(ui::winapi::StretchBlt(*Form1, told.x, told.y, kView, kView, &telling, 0, 0, 20, 20,
-                                        ui::winapi::SRCCOPY));
+    EXPECT_FALSE(
+        ui::winapi::StretchBlt(*Form1, told.x, told.y, kView, kView, &telling, 0, 0, 20, 20, ui::winapi::SRCCOPY));
     const auto* drawn = program.Backend().Drawn(*Form1, told.x, told.y);
     ASSERT_NE(drawn, nullptr) << "the notice was not drawn";
     ASSERT_EQ(drawn->pixels.Width(), kView);
     EXPECT_EQ(std::vector<uint32_t>(drawn->pixels.Data(), drawn->pixels.Data() + notice.size()), notice);
 
-    EXPECT_FALSE(ui::winapi::StretchBlt(*Form1, quiet.x, quiet.y, kView, kView, &silent, 0, 0, 20, 20,
-                                        ui::winapi::SRCCOPY));
+    EXPECT_FALSE(
+        ui::winapi::StretchBlt(*Form1, quiet.x, quiet.y, kView, kView, &silent, 0, 0, 20, 20, ui::winapi::SRCCOPY));
     EXPECT_EQ(program.Backend().Drawn(*Form1, quiet.x, quiet.y), nullptr);
 }
 
