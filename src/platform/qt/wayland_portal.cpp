@@ -20,6 +20,7 @@ constexpr QLatin1String kService("org.freedesktop.portal.Desktop");
 constexpr QLatin1String kPath("/org/freedesktop/portal/desktop");
 constexpr QLatin1String kScreenCast("org.freedesktop.portal.ScreenCast");
 constexpr QLatin1String kRequest("org.freedesktop.portal.Request");
+constexpr QLatin1String kSession("org.freedesktop.portal.Session");
 
 // The portal's numbers: source types, cursor modes, persistence, responses.
 constexpr uint kSourceMonitor = 1;
@@ -75,8 +76,7 @@ ScreenCastPortal::~ScreenCastPortal() {
     StopListening();
     // The desktop ends the cast (and its indicator) with the session.
     if (!session_.isEmpty()) {
-        Bus().call(QDBusMessage::createMethodCall(kService, session_, QStringLiteral("org.freedesktop.portal.Session"),
-                                                  QStringLiteral("Close")),
+        Bus().call(QDBusMessage::createMethodCall(kService, session_, kSession, QStringLiteral("Close")),
                    QDBus::NoBlock);
     }
 }
@@ -136,6 +136,7 @@ void ScreenCastPortal::OnResponse(uint response, const QVariantMap& results) {
     switch (step_) {
         case Step::kCreateSession: {
             session_ = results.value(QStringLiteral("session_handle")).toString();
+            Bus().connect(kService, session_, kSession, QStringLiteral("Closed"), this, SLOT(OnSessionClosed()));
             QVariantMap options;
             options.insert(QStringLiteral("types"), kSourceMonitor);
             options.insert(QStringLiteral("multiple"), true);
@@ -163,6 +164,13 @@ void ScreenCastPortal::OnResponse(uint response, const QVariantMap& results) {
         case Step::kIdle:
         case Step::kDone: break;
     }
+}
+
+void ScreenCastPortal::OnSessionClosed() {
+    Bus().disconnect(kService, session_, kSession, QStringLiteral("Closed"), this, SLOT(OnSessionClosed()));
+    // Closed already: nothing to close at the end.
+    session_.clear();
+    Refuse();
 }
 
 void ScreenCastPortal::OpenRemote() {

@@ -37,6 +37,8 @@ public:
 
 private slots:
     void OnResponse(uint response, const QVariantMap& results);
+    // The desktop ended the session: the user stopped sharing the screen, or revoked the grant.
+    void OnSessionClosed();
 
 private:  // NOLINT(readability-redundant-access-specifiers): moc's slots section stands apart
     enum class Step { kIdle, kCreateSession, kSelectSources, kStart, kDone };
