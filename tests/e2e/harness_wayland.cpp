@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -82,6 +83,7 @@ WaylandDesktop::WaylandDesktop(int width, int height) {
     if (dpy_ == nullptr) throw std::runtime_error("cannot open XWayland's display " + displayName_ + "\n" + Logs());
 
     parts_.push_back(Start("backend", {VEMTO_SCREEN_CAST_BACKEND}));
+    backend_ = parts_.back().get();
     if (!Owned(env_, folder_, "org.freedesktop.impl.portal.desktop.vemtotest"))
         throw std::runtime_error("the screen-cast backend did not start\n" + Logs());
     // Where the portal keeps the grants it can restore (a desktop's bus starts it on demand).
@@ -304,6 +306,28 @@ Image WindowImage(Display* dpy, Window w, const Rect& r) {
     }
     XDestroyImage(x);
     return image;
+}
+
+void WaylandDesktop::RevokeScreenCast() { kill(backend_->pid(), SIGUSR1); }
+
+bool ShowsMessage(const Image& view) {
+    const auto brightness = [](Rgb c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; };
+    constexpr int kLight = 160;
+    constexpr int kDark = 96;
+    constexpr int kLinesOfInk = 12;
+    int light = 0, dark = 0, inkedRows = 0;
+    for (int y = 0; y < view.height(); ++y) {
+        int rowInk = 0;
+        for (int x = 0; x < view.width(); ++x) {
+            const int b = brightness(view.At(x, y));
+            light += b > kLight;
+            rowInk += b < kDark;
+        }
+        dark += rowInk;
+        inkedRows += rowInk > 0;
+    }
+    const int all = view.width() * view.height();
+    return light >= all / 2 && dark >= all / 50 && inkedRows >= kLinesOfInk;
 }
 
 Image PixelsOf(int width, int height, const PatternWindow::PixelFn& pixel) {

@@ -40,6 +40,8 @@ public:
     std::vector<std::string> SessionEnvironment() const;
     // The logs of every part, for a failing test's message.
     std::string Logs() const;
+    // Ends the cast the portal granted, as a user who stops sharing the screen does.
+    void RevokeScreenCast();
 
 private:
     std::unique_ptr<Process> Start(const std::string& name, std::vector<std::string> argv);
@@ -49,6 +51,7 @@ private:
     std::vector<std::string> env_;
     std::unique_ptr<Process> bus_;
     std::vector<std::unique_ptr<Process>> parts_;  // ended last to first
+    Process* backend_ = nullptr;
     std::string displayName_;
     std::string xauthority_;
     Display* dpy_ = nullptr;
@@ -97,6 +100,9 @@ ScreenPoint OriginOf(Display* dpy, Window w);
 // What the window itself holds in a rectangle of its own (XWayland reads its own windows, though not
 // its root); an empty image when it cannot.
 Image WindowImage(Display* dpy, Window w, const Rect& r);
+// Whether a view shows a short message on a plain ground rather than a picture of the screen: most of
+// it light, a fair share of dark strokes, over several lines of text.
+bool ShowsMessage(const Image& view);
 // An image of width x height from a function of its pixels.
 Image PixelsOf(int width, int height, const PatternWindow::PixelFn& pixel);
 

@@ -6,6 +6,8 @@
 //
 // Xvfb stands in for XWayland: WAYLAND_DISPLAY names a socket that nobody serves.
 #include "vemto_windows.h"
+// After the harness's headers: Xlib's macros would break GoogleTest's.
+#include "harness_wayland.h"
 
 #include <X11/keysym.h>
 
@@ -29,26 +31,6 @@ constexpr Point kSliderSource{6, 30};
 constexpr Point kSliderView{3, 50};
 // Where the reading label stands in EdgeUp, in the slider's client area.
 constexpr Rect kLabelBox{28, 112, 32, 15};
-
-int Brightness(Rgb c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
-
-// A message on a plain ground: most of the view light, a fair share of dark strokes, spread over
-// several lines of text.
-bool ShowsMessage(const Image& view) {
-    int light = 0, dark = 0, inkedRows = 0;
-    for (int y = 0; y < view.height(); ++y) {
-        int rowInk = 0;
-        for (int x = 0; x < view.width(); ++x) {
-            const int b = Brightness(view.At(x, y));
-            light += b > 160;
-            rowInk += b < 96;
-        }
-        dark += rowInk;
-        inkedRows += rowInk > 0;
-    }
-    const int all = view.width() * view.height();
-    return light >= all / 2 && dark >= all / 50 && inkedRows >= 12;
-}
 
 enum class Bus { kNone, kWithoutPortal };
 

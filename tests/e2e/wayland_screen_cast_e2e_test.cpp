@@ -113,6 +113,33 @@ TEST(WaylandScreenCastRestoreE2e, TheGrantIsKeptForTheNextRun) {
     })) << "the restored grant shows no screen";
 }
 
+// The user stops sharing the screen (through the desktop's indicator): the views say so instead of
+// holding on to the last picture, and the ruler goes on.
+TEST(WaylandScreenCastRevokeE2e, AGrantEndedByTheDesktopShowsTheMessage) {
+    WaylandDesktop desktop(kWidth, kHeight);
+    Display* dpy = desktop.display();
+    Settings settings;
+    settings.restore = std::to_string(int(Edge::Up));
+    auto program = StartProgramOnDesktop(desktop.folder(), desktop.SessionEnvironment(), settings.Bytes());
+    const Window scale = WaitForForm(dpy, "Form1");
+    ASSERT_NE(scale, 0u);
+    const Magnifiers m = MagnifiersOf(Edge::Up);
+    const ScreenPoint origin = OriginOf(dpy, scale);
+    KnownPixels pattern(dpy,
+                        {origin.x - kClientOffsetX + m.scaleSource.x - kRadius,
+                         origin.y - kClientOffsetY + m.scaleSource.y - kRadius, kPatch, kPatch},
+                        FirstPattern);
+    const Rect view{m.scaleView.x, m.scaleView.y, kView, kView};
+    ASSERT_TRUE(WaitUntil([&] { return WindowImage(dpy, scale, view) == Enlarged(PatternImage(FirstPattern)); }))
+        << desktop.Logs();
+
+    desktop.RevokeScreenCast();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsMessage(WindowImage(dpy, scale, view)); }))
+        << "the view shows no message after the cast ended\n"
+        << desktop.Logs();
+    EXPECT_TRUE(program->Running());
+}
+
 INSTANTIATE_TEST_SUITE_P(Orientation, WaylandScreenCastE2e,
                          ::testing::Values(Edge::Up, Edge::Down, Edge::Right, Edge::Left),
                          [](const auto& info) { return std::string(Name(info.param)); });

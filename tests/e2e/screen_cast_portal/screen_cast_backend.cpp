@@ -1,11 +1,17 @@
 // Usage: screen_cast_backend   (on the session bus of xdg-desktop-portal and mutter)
-// Owns org.freedesktop.impl.portal.desktop.vemtotest; prints "ready" once it does.
+// Owns org.freedesktop.impl.portal.desktop.vemtotest; prints "ready" once it does. SIGUSR1 ends the
+// cast it granted, as a user who stops sharing the screen does.
 #include "screen_cast_backend.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
 
 namespace screen_cast_test {
@@ -54,6 +60,7 @@ private:  // NOLINT(readability-redundant-access-specifiers): after the slots
 };
 
 QString mutterSession;
+QString portalSession;
 
 }  // namespace
 
@@ -100,6 +107,7 @@ uint ScreenCastBackend::CreateSession(const QDBusObjectPath&, const QDBusObjectP
     const QDBusMessage reply = Call(kMutterPath, kMutter, QStringLiteral("CreateSession"), {QVariantMap()});
     if (reply.type() != QDBusMessage::ReplyMessage) return kOtherError;
     mutterSession = reply.arguments().value(0).value<QDBusObjectPath>().path();
+    portalSession = session.path();
     auto* object = new Session(mutterSession, this);
     Bus().registerObject(session.path(), object, QDBusConnection::ExportAllSlots);
     results.insert(QStringLiteral("session_id"), session.path());
@@ -153,6 +161,27 @@ void ScreenCastBackend::OnStreamAdded(uint node) {
     Bus().send(pending_.createReply({kSuccess, results}));
 }
 
+void Revoke() {
+    if (mutterSession.isEmpty()) return;
+    Call(mutterSession, kMutterSession, QStringLiteral("Stop"), {});
+    // As a desktop's backend does when its cast ends: the portal then closes the program's session.
+    QDBusMessage closed = QDBusMessage::createSignal(
+        portalSession, QStringLiteral("org.freedesktop.impl.portal.Session"), QStringLiteral("Closed"));
+    Bus().send(closed);
+    std::fprintf(stderr, "revoked the grant\n");
+}
+
+namespace {
+
+// SIGUSR1 reaches the event loop through a pipe: a handler may only write to it.
+int revokePipe[2] = {-1, -1};
+void OnRevokeSignal(int) {
+    const char byte = 1;
+    if (write(revokePipe[1], &byte, 1) < 0) return;
+}
+
+}  // namespace
+
 }  // namespace screen_cast_test
 
 int main(int argc, char** argv) {
@@ -169,6 +198,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screen_cast_backend: cannot own the backend's name\n");
         return 1;
     }
+    using screen_cast_test::revokePipe;
+    if (pipe2(revokePipe, O_CLOEXEC) != 0) return 1;
+    struct sigaction action {};
+    action.sa_handler = screen_cast_test::OnRevokeSignal;
+    sigaction(SIGUSR1, &action, nullptr);
+    QSocketNotifier revoke(revokePipe[0], QSocketNotifier::Read);
+    QObject::connect(&revoke, &QSocketNotifier::activated, &app, [] {
+        char byte = 0;
+        if (read(revokePipe[0], &byte, 1) == 1) screen_cast_test::Revoke();
+    });
     std::printf("ready\n");
     std::fflush(stdout);
     return QCoreApplication::exec();

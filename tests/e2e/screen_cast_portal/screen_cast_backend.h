@@ -40,6 +40,9 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, Stream& stream);
 QDBusArgument& operator<<(QDBusArgument& argument, const Pair& pair);
 const QDBusArgument& operator>>(const QDBusArgument& argument, Pair& pair);
 
+// Ends the cast granted last, as a user who stops sharing the screen does.
+void Revoke();
+
 class ScreenCastBackend final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.ScreenCast")
