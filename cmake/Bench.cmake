@@ -24,3 +24,19 @@ if(VEMTO_BUILD_BENCH AND VEMTO_BUILD_QT)
   target_link_libraries(vemto_side_by_side PRIVATE vemto_bench_desktop X11::X11)
   add_dependencies(vemto_side_by_side Vemto vemto_bare_qt)
 endif()
+
+# The magnifiers on a headless Wayland desktop (mutter, the portal's screen cast), measured from
+# outside; it brings the desktop up as the end-to-end tests do, with their harness.
+if(VEMTO_BUILD_BENCH AND TARGET e2e_tests AND TARGET vemto_bench_desktop)
+  add_executable(vemto_wayland_measure bench/wayland/wayland_measure.cpp tests/e2e/harness.cpp
+    tests/e2e/harness_wayland.cpp tests/e2e/harness_monitors.cpp tests/e2e/vemto_windows.cpp)
+  target_include_directories(vemto_wayland_measure PRIVATE tests/e2e bench/whole)
+  target_link_libraries(vemto_wayland_measure PRIVATE vemto_core vemto_png vemto_bench_desktop GTest::gtest
+    X11::X11 ${XTST_LIBRARY} X11::Xext X11::Xfixes X11::Xrandr)
+  target_compile_definitions(vemto_wayland_measure PRIVATE
+    VEMTO_EXECUTABLE="$<TARGET_FILE:Vemto>" VEMTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VEMTO_BINARY_DIR="${CMAKE_BINARY_DIR}" VEMTO_CMAKE_COMMAND="${CMAKE_COMMAND}"
+    VEMTO_SNI_HOST="$<TARGET_FILE:sni_host>" VEMTO_SCREEN_CAST_BACKEND="$<TARGET_FILE:screen_cast_backend>"
+    VEMTO_PORTAL_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/screen_cast_portal")
+  add_dependencies(vemto_wayland_measure Vemto sni_host screen_cast_backend)
+endif()

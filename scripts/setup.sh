@@ -11,6 +11,8 @@ packages=(
   libjpeg62-turbo-dev
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxi-dev libxrandr-dev libxdamage-dev libxcb1-dev
   libgtest-dev googletest libbenchmark-dev
+  # the screen on Wayland desktops: frames of the desktop's screen cast
+  libpipewire-0.3-dev
   # program: fonts standing in for the classic faces, with Cyrillic
   fonts-dejavu-core fonts-liberation
   # end-to-end tests and screenshots: a virtual X server, a tray host, X tools
@@ -21,6 +23,12 @@ packages=(
   openbox icewm fluxbox xfwm4 xfconf dbus-daemon
   # and metacity, marco (it reads the mouse settings of MATE's settings daemon), mutter, i3, kwin_x11
   metacity marco mate-settings-daemon-common mutter i3-wm kwin-x11
+  # a Wayland desktop, headless: mutter's rootless XWayland, the screen cast's PipeWire and its
+  # session manager, and the desktop portal
+  xwayland pipewire pipewire-bin wireplumber xdg-desktop-portal
+  # weston, headless with XWayland: a desktop that places every window itself; and a native Wayland
+  # client of the tests' own (xdg-shell)
+  weston libwayland-dev wayland-protocols
   # a desktop panel's tray, which hosts the icon over D-Bus (StatusNotifierItem)
   xfce4-panel
   # checks of the code: static analysis and the formatter (python3 comes with them)

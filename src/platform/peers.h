@@ -69,6 +69,10 @@ public:
     // Copies the screen rectangle into out (width * height pixels, 0x00RRGGBB). False when the
     // screen cannot be read; out is then left as it was.
     virtual bool Read(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out) = 0;
+    // While Read fails for a reason the user should know of (the desktop has not granted the
+    // screen), a picture of width * height pixels that tells it, to stand in for a view of the
+    // screen; null when there is none. It stays valid until the next call.
+    virtual const uint32_t* Notice(int32_t /*width*/, int32_t /*height*/) { return nullptr; }
 };
 
 }  // namespace ui

@@ -145,7 +145,11 @@ bool StretchBlt(Form& dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh, Scre
     if (stretched.size() < std::size_t(dw) * std::size_t(dh)) stretched.resize(std::size_t(dw) * std::size_t(dh));
     // The tick must run again when the screen changes here.
     NoteScreenRead(Rect{sx, sy, sw, sh});
-    if (!source->Read(sx, sy, sw, sh, patch.data())) return false;
+    if (!source->Read(sx, sy, sw, sh, patch.data())) {
+        // Rather than a view that stays black, what keeps the screen from the view.
+        if (const uint32_t* notice = source->Notice(dw, dh)) dest.Peer()->DrawPixels(dx, dy, dw, dh, notice);
+        return false;
+    }
     BlackOutsideMonitors(patch.data(), sx, sy, sw, sh);
     StretchPixels(patch.data(), sw, sh, stretched.data(), dw, dh);
     dest.Peer()->DrawPixels(dx, dy, dw, dh, stretched.data());

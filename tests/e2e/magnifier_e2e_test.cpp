@@ -24,23 +24,7 @@ constexpr int kRadius = 10;
 constexpr int kPatch = 2 * kRadius;
 constexpr int kView = 60;
 
-struct Point {
-    int x, y;
-};
-
-// Source point (from the window's outer corner) and view (client coordinates) of each magnifier.
-struct Magnifiers {
-    Point scaleSource, scaleView, sliderSource, sliderView;
-};
-Magnifiers MagnifiersOf(Edge e) {
-    switch (e) {
-        case Edge::Up: return {{6, 20}, {3, 40}, {6, 30}, {3, 50}};
-        case Edge::Down: return {{6, 149}, {3, 23}, {6, 149}, {3, 23}};
-        case Edge::Right: return {{130, 23}, {23, 3}, {130, 23}, {23, 3}};
-        case Edge::Left: return {{31, 23}, {70, 3}, {11, 23}, {50, 3}};
-    }
-    return {};
-}
+using Point = Spot;
 
 class MagnifierE2e : public E2eTest {
 protected:

@@ -200,6 +200,24 @@ namespace e2e::vemto {
 // kNoWindow.
 XWindow OpenMenu(XServer& x, const std::function<void()>& open);
 
+// Where each magnifier of an orientation reads and draws: its source point (from the window's
+// outer corner) and its view (client coordinates), as the layout puts them.
+struct Spot {
+    int x, y;
+};
+struct Magnifiers {
+    Spot scaleSource, scaleView, sliderSource, sliderView;
+};
+inline Magnifiers MagnifiersOf(Edge e) {
+    switch (e) {
+        case Edge::Up: return {{6, 20}, {3, 40}, {6, 30}, {3, 50}};
+        case Edge::Down: return {{6, 149}, {3, 23}, {6, 149}, {3, 23}};
+        case Edge::Right: return {{130, 23}, {23, 3}, {130, 23}, {23, 3}};
+        case Edge::Left: return {{31, 23}, {70, 3}, {11, 23}, {50, 3}};
+    }
+    return {};
+}
+
 // What a magnifier's view shows of a patch: each pixel a 3 x 3 block.
 Image Enlarged(const Image& patch);
 // Two patterns with a different colour in every pixel of a 20 x 20 patch, and different from each other.

@@ -35,6 +35,7 @@
 #include "qt_backend_impl.h"
 #include "qt_form.h"
 #include "qt_internal.h"
+#include "wayland_session.h"
 #include "x11_event_listener.h"
 
 namespace ui::qt {
@@ -479,7 +480,10 @@ bool QtBackend::ClaimSingleInstance(std::function<void()> onWake) {
     return singleInstance_->Claim(std::move(onWake));
 }
 
-std::unique_ptr<ScreenContext> QtBackend::OpenScreen() { return x11_.OpenScreen(); }
+// On a Wayland desktop the X server cannot show the screen: the desktop's screen cast does.
+std::unique_ptr<ScreenContext> QtBackend::OpenScreen() {
+    return IsWaylandSession() ? OpenScreenCast() : x11_.OpenScreen();
+}
 
 }  // namespace ui::qt
 

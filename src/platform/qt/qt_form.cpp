@@ -17,6 +17,7 @@
 #include "platform/tick_pacer.h"
 #include "platform/window_policy_timing.h"
 #include "qt_internal.h"
+#include "wayland_placement_notice.h"
 #include "x11_support.h"
 
 namespace ui::qt {
@@ -289,7 +290,9 @@ void QtFormPeer::CheckPlaceAfterMap() {
     if (!PlacedByProgram() || !widget_->isVisible() || !host_.ManagerRunning()) return;
     Point real{};
     if (!host_.X11().OriginOf(static_cast<unsigned long>(widget_->winId()), real.x, real.y)) return;
-    if (real != placement_.Wanted()) AskAgainForWantedPlace();
+    if (real == placement_.Wanted()) return;
+    NotePlacedElsewhere();
+    AskAgainForWantedPlace();
 }
 
 void QtFormPeer::ApplyShape() {
@@ -302,6 +305,7 @@ void QtFormPeer::ApplyShape() {
     QRegion region;
     for (const MaskRect& r : shape->Rects()) region += QRect(r.x - frame.left, r.y - frame.top, r.width, r.height);
     widget_->setMask(region);
+    if (native_) host_.X11().KeepShadowOff(static_cast<unsigned long>(widget_->winId()));
 }
 
 void QtFormPeer::Changed(Change what) {

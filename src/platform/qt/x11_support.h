@@ -27,6 +27,9 @@ public:
     bool Valid() const;
     // Names a window for tools and tests: the STRING property _VEMTO_FORM.
     void SetFormName(unsigned long window, const std::string& name);
+    // On a Wayland session: asks the compositor to draw no shadow around `window` (a shaped window of
+    // the ruler's), which would darken the screen beside it, where the magnifiers look. Nothing on X11.
+    void KeepShadowOff(unsigned long window);
     // The toolkit's own connection. A window's states go through it, so that they reach the server
     // in order with the toolkit's own requests: after the window exists, before the toolkit maps it.
     void UseToolkitDisplay(_XDisplay* display) { toolkit_ = display; }

@@ -1,0 +1,148 @@
+// The magnifiers on a Wayland desktop: mutter with a rootless XWayland, whose root window an X
+// client cannot read. Both views must show, three times enlarged, a patch of known pixels that
+// mutter composes onto its monitor (a window of ours through XWayland, above the ruler), in each
+// orientation, and follow it when it changes: the pixels come through the portal's screen cast.
+#include "vemto_windows.h"
+// After the harness's headers: Xlib's macros would break GoogleTest's.
+#include "harness_wayland.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace e2e::vemto {
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kRadius = 10;
+constexpr int kPatch = 2 * kRadius;
+constexpr int kView = 60;
+
+using Point = Spot;
+
+Image PatternImage(const PatternWindow::PixelFn& pixel) { return PixelsOf(kPatch, kPatch, pixel); }
+
+class WaylandScreenCastE2e : public ::testing::TestWithParam<Edge> {
+protected:
+    void SetUp() override {
+        desktop_ = std::make_unique<WaylandDesktop>(kWidth, kHeight);
+        dpy_ = desktop_->display();
+        Settings settings;
+        settings.restore = std::to_string(int(GetParam()));
+        program_ = StartProgramOnDesktop(desktop_->folder(), desktop_->SessionEnvironment(), settings.Bytes());
+    }
+
+    void TearDown() override {
+        if (HasFailure()) std::cerr << desktop_->Logs();
+        program_.reset();
+        desktop_.reset();
+    }
+
+    // One magnifier: a window of known pixels over its patch, then other pixels there.
+    void CheckMagnifier(const char* which, Window form, Point source, Point view) {
+        SCOPED_TRACE(which);
+        const ScreenPoint origin = OriginOf(dpy_, form);
+        const int sx = std::clamp(origin.x - kClientOffsetX + source.x, kRadius, kWidth - kRadius);
+        const int sy = std::clamp(origin.y - kClientOffsetY + source.y, kRadius, kHeight - kRadius);
+        KnownPixels pattern(dpy_, {sx - kRadius, sy - kRadius, kPatch, kPatch}, FirstPattern);
+        Image shown;
+        EXPECT_TRUE(WaitUntil([&] {
+            return (shown = WindowImage(dpy_, form, {view.x, view.y, kView, kView})) ==
+                   Enlarged(PatternImage(FirstPattern));
+        })) << "the view does not show the patch at "
+            << sx - kRadius << ", " << sy - kRadius << " enlarged";
+        pattern.SetPattern(SecondPattern);
+        EXPECT_TRUE(WaitUntil([&] {
+            return (shown = WindowImage(dpy_, form, {view.x, view.y, kView, kView})) ==
+                   Enlarged(PatternImage(SecondPattern));
+        })) << "the view does not follow the changed patch";
+    }
+
+    std::unique_ptr<WaylandDesktop> desktop_;
+    Display* dpy_ = nullptr;
+    std::unique_ptr<Process> program_;
+};
+
+TEST_P(WaylandScreenCastE2e, ViewsShowThePatchesThroughTheScreenCast) {
+    const Window scale = WaitForForm(dpy_, "Form1");
+    const Window slider = WaitForForm(dpy_, "Form2");
+    ASSERT_NE(scale, 0u) << "the scale window did not come";
+    ASSERT_NE(slider, 0u) << "the slider window did not come";
+    const Magnifiers m = MagnifiersOf(GetParam());
+    CheckMagnifier("scale", scale, m.scaleSource, m.scaleView);
+    CheckMagnifier("slider", slider, m.sliderSource, m.sliderView);
+    EXPECT_TRUE(program_->Running());
+}
+
+// The user's answer is kept for the next run: the portal's restore token in the state folder, not
+// in the settings file, and the next run hands it back, so the desktop restores the grant without
+// asking again.
+TEST(WaylandScreenCastRestoreE2e, TheGrantIsKeptForTheNextRun) {
+    WaylandDesktop desktop(kWidth, kHeight);
+    Settings settings;
+    settings.restore = std::to_string(int(Edge::Up));
+    const std::filesystem::path token = desktop.folder() / "home/.local/state/vemto/screen-cast-token";
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto program = StartProgramOnDesktop(desktop.folder(), desktop.SessionEnvironment(), settings.Bytes());
+    ASSERT_TRUE(WaitUntil([&] { return !read(token).empty(); }, kStartTimeout)) << "no restore token was kept";
+    program->Stop();
+    const std::string kept = read(token);
+    EXPECT_EQ(read(desktop.folder() / "app" / "Vemto.opt").find(kept), std::string::npos)
+        << "the token went into the settings file";
+    EXPECT_EQ(desktop.Logs().find("restoring a kept grant"), std::string::npos);
+
+    program = StartProgramOnDesktop(desktop.folder(), desktop.SessionEnvironment(), settings.Bytes());
+    EXPECT_TRUE(
+        WaitUntil([&] { return desktop.Logs().find("restoring a kept grant") != std::string::npos; }, kStartTimeout))
+        << "the second run did not hand the token back\n"
+        << desktop.Logs();
+    const Window scale = WaitForForm(desktop.display(), "Form1");
+    ASSERT_NE(scale, 0u);
+    const Magnifiers m = MagnifiersOf(Edge::Up);
+    const ScreenPoint origin = OriginOf(desktop.display(), scale);
+    KnownPixels pattern(desktop.display(),
+                        {origin.x - kClientOffsetX + m.scaleSource.x - kRadius,
+                         origin.y - kClientOffsetY + m.scaleSource.y - kRadius, kPatch, kPatch},
+                        FirstPattern);
+    EXPECT_TRUE(WaitUntil([&] {
+        return WindowImage(desktop.display(), scale, {m.scaleView.x, m.scaleView.y, kView, kView}) ==
+               Enlarged(PatternImage(FirstPattern));
+    })) << "the restored grant shows no screen";
+}
+
+// The user stops sharing the screen (through the desktop's indicator): the views say so instead of
+// holding on to the last picture, and the ruler goes on.
+TEST(WaylandScreenCastRevokeE2e, AGrantEndedByTheDesktopShowsTheMessage) {
+    WaylandDesktop desktop(kWidth, kHeight);
+    Display* dpy = desktop.display();
+    Settings settings;
+    settings.restore = std::to_string(int(Edge::Up));
+    auto program = StartProgramOnDesktop(desktop.folder(), desktop.SessionEnvironment(), settings.Bytes());
+    const Window scale = WaitForForm(dpy, "Form1");
+    ASSERT_NE(scale, 0u);
+    const Magnifiers m = MagnifiersOf(Edge::Up);
+    const ScreenPoint origin = OriginOf(dpy, scale);
+    KnownPixels pattern(dpy,
+                        {origin.x - kClientOffsetX + m.scaleSource.x - kRadius,
+                         origin.y - kClientOffsetY + m.scaleSource.y - kRadius, kPatch, kPatch},
+                        FirstPattern);
+    const Rect view{m.scaleView.x, m.scaleView.y, kView, kView};
+    ASSERT_TRUE(WaitUntil([&] { return WindowImage(dpy, scale, view) == Enlarged(PatternImage(FirstPattern)); }))
+        << desktop.Logs();
+
+    desktop.RevokeScreenCast();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsMessage(WindowImage(dpy, scale, view)); }))
+        << "the view shows no message after the cast ended\n"
+        << desktop.Logs();
+    EXPECT_TRUE(program->Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientation, WaylandScreenCastE2e,
+                         ::testing::Values(Edge::Up, Edge::Down, Edge::Right, Edge::Left),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+}  // namespace
+}  // namespace e2e::vemto
