@@ -144,13 +144,13 @@ Manager StartMutter(Display* dpy, const std::string& displayName) {
     Manager m;
     char templ[] = "/tmp/vemto-composited-XXXXXX";
     m.home = mkdtemp(templ);
-    m.session = Spawn({"dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"}, m.home.string(),
-                      displayName,
-                      {{"HOME", m.home.string()},
-                       {"XDG_RUNTIME_DIR", m.home.string()},
-                       {"XDG_CONFIG_HOME", (m.home / ".config").string()},
-                       {"GSETTINGS_BACKEND", "memory"},
-                       {"NO_AT_BRIDGE", "1"}});
+    m.session =
+        Spawn({"dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"}, m.home.string(), displayName,
+              {{"HOME", m.home.string()},
+               {"XDG_RUNTIME_DIR", m.home.string()},
+               {"XDG_CONFIG_HOME", (m.home / ".config").string()},
+               {"GSETTINGS_BACKEND", "memory"},
+               {"NO_AT_BRIDGE", "1"}});
     // Compositing once it holds the compositor selection.
     const Atom selection = XInternAtom(dpy, ("_NET_WM_CM_S" + std::to_string(DefaultScreen(dpy))).c_str(), False);
     for (int i = 0; i < 1000 && (XGetSelectionOwner(dpy, selection) == 0 || m.mutter == 0); ++i) {
@@ -223,18 +223,17 @@ RoundResult RunOnce(const Options& o, const std::string& displayName, pid_t serv
         const int width = DisplayWidth(dpy, DefaultScreen(dpy)), height = DisplayHeight(dpy, DefaultScreen(dpy));
         // The program's Left is the client area's less 4, its Top less 23.
         const ui::Point centre =
-            vemto::KeepPatchOnScreen({origin.x - 4 + placement.source.x, origin.y - 23 + placement.source.y},
-                                     kRadius, ui::Rect{0, 0, width, height});
+            vemto::KeepPatchOnScreen({origin.x - 4 + placement.source.x, origin.y - 23 + placement.source.y}, kRadius,
+                                     ui::Rect{0, 0, width, height});
         const int half = vemto::kMagnifierViewSize / 2;
         const ui::Point view{origin.x + placement.view.x + half, origin.y + placement.view.y + half};
         XSetWindowAttributes a{};
         a.override_redirect = True;
         a.background_pixel = 0;
         const int size = 2 * kRadius;
-        const Window pattern = XCreateWindow(dpy, root, centre.x - kRadius,
-                                             centre.y - kRadius, unsigned(size), unsigned(size), 0,
-                                             CopyFromParent, InputOutput, CopyFromParent,
-                                             CWOverrideRedirect | CWBackPixel, &a);
+        const Window pattern =
+            XCreateWindow(dpy, root, centre.x - kRadius, centre.y - kRadius, unsigned(size), unsigned(size), 0,
+                          CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
         XMapWindow(dpy, pattern);
         XLowerWindow(dpy, pattern);  // under the ruler's windows, as another program's window would be
         GC gc = XCreateGC(dpy, pattern, 0, nullptr);
@@ -340,10 +339,11 @@ int main(int argc, char** argv) {
     std::printf("\nThe ruler %s on Xvfb 1024x768x24 with trayer; %zu rounds\n\n",
                 o.mutter ? "under mutter --x11 (compositing)" : "with no manager", results.size());
     std::printf("| What | Value |\n|---|---|\n");
-    std::printf("| Idle CPU, %% of one core (%.0f s, both windows shown, screen still): ruler / X server / mutter "
-                "| %.2f / %.2f / %.2f |\n",
-                o.idleSeconds, med(&RoundResult::idleRulerPct), med(&RoundResult::idleServerPct),
-                med(&RoundResult::idleMutterPct));
+    std::printf(
+        "| Idle CPU, %% of one core (%.0f s, both windows shown, screen still): ruler / X server / mutter "
+        "| %.2f / %.2f / %.2f |\n",
+        o.idleSeconds, med(&RoundResult::idleRulerPct), med(&RoundResult::idleServerPct),
+        med(&RoundResult::idleMutterPct));
     std::printf("| Screen reads per second while idle (X RECORD), scale / slider | %.1f / %.1f |\n",
                 med(&RoundResult::readsScale), med(&RoundResult::readsSlider));
     std::printf("| A change after %lld ms still: on the screen in the patch, median / p95, ms | %.1f / %.1f |\n",
@@ -352,7 +352,7 @@ int main(int argc, char** argv) {
                 Percentile(view, 0.5), Percentile(view, 0.95),
                 view.empty() ? 0.0 : *std::max_element(view.begin(), view.end()));
     std::printf("| Changes the view had not shown after %lld s, of all | %d of %zu |\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kChangeTimeout).count()),
-                lost, view.size() + std::size_t(lost));
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kChangeTimeout).count()), lost,
+                view.size() + std::size_t(lost));
     return status;
 }
