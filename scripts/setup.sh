@@ -21,6 +21,8 @@ packages=(
   openbox icewm fluxbox xfwm4 xfconf dbus-daemon
   # and metacity, marco (it reads the mouse settings of MATE's settings daemon), mutter, i3, kwin_x11
   metacity marco mate-settings-daemon-common mutter i3-wm kwin-x11
+  # a compositor without a manager, started and stopped while the program runs
+  xcompmgr
   # a desktop panel's tray, which hosts the icon over D-Bus (StatusNotifierItem)
   xfce4-panel
   # checks of the code: static analysis and the formatter (python3 comes with them)

@@ -510,6 +510,7 @@ void XServer::StartTray(Duration timeout) {
 }
 
 XServer::~XServer() {
+    compositor_.reset();
     wmProcess_.reset();
     sessionBus_.reset();
     trayer_.reset();

@@ -265,6 +265,11 @@ public:
     WindowManager windowManager() const { return windowManager_; }
     // Whether a compositing manager holds the screen's _NET_WM_CM_S<n> selection.
     bool CompositorRunning();
+    // A compositor of its own beside any manager, as a desktop without a compositing manager runs
+    // one: xcompmgr (plain compositing, no shadows, no fades). Start waits until it holds the
+    // selection, Stop until it has let go of it; either throws when that does not come.
+    void StartCompositor(Duration timeout = kStartTimeout);
+    void StopCompositor(Duration timeout = kDefaultTimeout);
 
     // --- Finding windows -----------------------------------------------------------------------
     // Every window under the root, depth first, parents before children.
@@ -408,6 +413,7 @@ private:
     std::unique_ptr<Process> trayer_;
     std::unique_ptr<Process> sessionBus_;  // the window manager's private D-Bus (where it wants one)
     std::unique_ptr<Process> wmProcess_;
+    std::unique_ptr<Process> compositor_;  // StartCompositor's xcompmgr
     WindowManager windowManager_ = WindowManager::kNone;
     Display* dpy_ = nullptr;
     std::string name_;

@@ -52,6 +52,14 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(e); }));
     }
 
+    // Both windows' places once neither has changed for a while: the show (under a manager, its
+    // exchange with the program) is over, and the ticks sleep until something changes.
+    Placement Settled() {
+        const auto settled = WaitUntilSteady([&] { return w->Read(); }, kShowSettlesFor);
+        EXPECT_TRUE(settled.has_value()) << "the windows kept moving";
+        return settled.value_or(w->Read());
+    }
+
     // Checks one magnifier: window `form` (its outer corner at left, top), the patch around its
     // source point (kept on the screen), its view. Puts a pattern under the patch, changes it.
     void CheckMagnifier(const char* which, XWindow form, Point source, Point view) {
@@ -64,8 +72,12 @@ protected:
         const Rect viewRect{g.x + view.x, g.y + view.y, kView, kView};
 
         const Image bare = x->Screenshot(patch);
-        PatternWindow pattern(*x, patch.x, patch.y, kPatch, kPatch, FirstPattern);
-        pattern.Lower();  // under the program's windows, as any other window would be
+        // Under the program's windows, as any other window would be; put there from off the screen, so
+        // that it never lies over them and its coming uncovers nothing of theirs: the views can learn
+        // of it only from the screen.
+        PatternWindow pattern(*x, -2 * kPatch, -2 * kPatch, kPatch, kPatch, FirstPattern);
+        pattern.Lower();
+        pattern.Move(patch.x, patch.y);
         // Most of the patch shows the pattern (the program's outlines cover the rest), so the view has
         // a distinct colour in most of its 3 x 3 blocks. (A compositing manager shows it a little
         // after it maps, and may darken it a little with the shadow of a window above: what counts
@@ -141,13 +153,6 @@ protected:
         return {.windowManager = GetParam().manager, .compositing = true};
     }
 
-    // Both windows' places once neither has changed for a while: the show under a manager is over.
-    Placement Settled() {
-        const auto settled = WaitUntilSteady([&] { return w->Read(); }, kShowSettlesFor);
-        EXPECT_TRUE(settled.has_value()) << "the windows kept moving";
-        return settled.value_or(w->Read());
-    }
-
     // Drags a window by (dx, dy) from a client point, waiting for the program to follow.
     void DragBy(XWindow form, Point grab, int dx, int dy, const Placement& want) {
         const Geometry g = x->GeometryOf(form);
@@ -203,6 +208,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Composited{WindowManager::kMetacity, Edge::Left}, Composited{WindowManager::kMarco, Edge::Up},
                       Composited{WindowManager::kXfwm4, Edge::Up}),
     [](const auto& info) { return std::string(NameOf(info.param.manager)) + Name(info.param.edge); });
+
+// A compositor that starts while the program runs redirects its windows under it, and one that quits
+// gives them back to the server: the views stay true through both.
+TEST_F(MagnifierE2e, ViewsStayTrueWhileACompositorStartsAndQuits) {
+    Start(Edge::Up);
+    Settled();
+    const Magnifiers m = MagnifiersOf(Edge::Up);
+    x->StartCompositor();
+    Settled();
+    CheckMagnifier("scale, compositor started", w->scale, m.scaleSource, m.scaleView);
+    CheckMagnifier("slider, compositor started", w->slider, m.sliderSource, m.sliderView);
+    x->StopCompositor();
+    Settled();
+    CheckMagnifier("scale, compositor gone", w->scale, m.scaleSource, m.scaleView);
+    CheckMagnifier("slider, compositor gone", w->slider, m.sliderSource, m.sliderView);
+}
 
 TEST_F(MagnifierE2e, PatchStaysOnTheScreenWhenTheZeroIsAtItsLeftEdge) {
     Start(Edge::Up);
