@@ -2,8 +2,9 @@
 # Builds the benchmarks in Release and runs them: the per-tick work on the in-memory backend and on a
 # real X server (Google Benchmark, medians of a few repetitions), then the whole program under Xvfb
 # measured from outside (a table of idle and drag CPU, refresh rate, start-up time and memory), and
-# last the ruler side by side with KDE's ruler (kruler, if installed) and a bare Qt window: start-up,
-# resident memory, idle CPU and idle wake-ups per second, taken in turns in one run; and the
+# the ruler side by side with KDE's ruler (kruler, if installed) and a bare Qt window: start-up,
+# resident memory, idle CPU and idle wake-ups per second, taken in turns in one run; the ruler under
+# mutter's compositor beside no manager: idle cost and how soon a change shows in a view; and last the
 # magnifiers on a headless Wayland desktop: change latency and idle wake-ups.
 # The numbers are only as quiet as the machine: run it when nothing else is building.
 #   VEMTO_BENCH_ROUNDS   rounds of the whole-program measurement (default 3; medians are printed)
@@ -16,7 +17,7 @@ rounds="${VEMTO_BENCH_ROUNDS:-3}"
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target Vemto vemto_bench vemto_bench_x11 vemto_measure \
-  vemto_bare_qt vemto_side_by_side vemto_wayland_measure
+  vemto_bare_qt vemto_side_by_side vemto_composited vemto_wayland_measure
 
 # A display number nobody uses.
 free_display() {
@@ -52,5 +53,9 @@ echo "== Side by side: this ruler, KDE's ruler, a bare Qt window ($(date -u +%Y-
   --display "$(free_display)" --rounds "$rounds" --idle "${VEMTO_BENCH_IDLE:-10}"
 
 echo
+echo "== Under a compositing manager: mutter, and no manager for comparison =="
+for manager in mutter none; do
+  "$build/vemto_composited" --exe "$build/Vemto" --manager "$manager" --display "$(free_display)" --rounds "$rounds"
+done
 echo "== The magnifiers on a Wayland desktop (mutter, headless, the portal's screen cast) =="
 "$build/vemto_wayland_measure" --changes 100 --idle "${VEMTO_BENCH_IDLE:-10}"

@@ -29,6 +29,8 @@ packages=(
   # weston, headless with XWayland: a desktop that places every window itself; and a native Wayland
   # client of the tests' own (xdg-shell)
   weston libwayland-dev wayland-protocols
+  # a compositor without a manager, started and stopped while the program runs
+  xcompmgr
   # a desktop panel's tray, which hosts the icon over D-Bus (StatusNotifierItem)
   xfce4-panel
   # checks of the code: static analysis and the formatter (python3 comes with them)

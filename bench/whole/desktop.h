@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -25,6 +27,11 @@ double CpuNs(pid_t pid);
 double StatusKb(pid_t pid, const std::string& field);
 // Context switches of every thread so far, voluntary and not: each one is a wake-up of a thread.
 long ContextSwitches(pid_t pid);
+
+// The value below which the fraction q of v lies (the nearest rank); 0 for no values.
+double Percentile(std::vector<double> v, double q);
+// The root window's pixel at (x, y) as 0xRRGGBB; 0xFFFFFFFF when it cannot be read.
+uint32_t PixelAt(Display* dpy, int x, int y);
 
 // Walks the arguments as "--name value" pairs; take(name, value) is false for a name it does not
 // know. False when an argument is unknown or lacks its value.

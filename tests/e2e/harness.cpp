@@ -290,7 +290,8 @@ XServer::XServer(const Options& options) {
     if (!dpy_) throw std::runtime_error("cannot open display " + name_);
     if (!options.monitors.empty()) SetMonitors(options.monitors);
     if (options.tray) StartTray(kStartTimeout);
-    if (options.windowManager != WindowManager::kNone) StartWindowManager(options.windowManager, kStartTimeout);
+    if (options.windowManager != WindowManager::kNone)
+        StartWindowManager(options.windowManager, options.compositing, kStartTimeout);
 }
 
 const char* NameOf(WindowManager wm) {
@@ -387,7 +388,7 @@ std::string XServer::StartSessionBus(const fs::path& home, const std::vector<std
     return "unix:path=" + socket.string();
 }
 
-void XServer::StartWindowManager(WindowManager wm, Duration timeout) {
+void XServer::StartWindowManager(WindowManager wm, bool compositing, Duration timeout) {
     // A private home: no user's configuration reaches the manager, and what it writes stays in here.
     const fs::path home = logDir_ / "wm-home";
     fs::create_directories(home);
@@ -417,7 +418,7 @@ void XServer::StartWindowManager(WindowManager wm, Duration timeout) {
         case WindowManager::kXfwm4: {
             // xfwm4 reads its settings through xfconf, a D-Bus service: a bus of its own, ended with it.
             set.push_back("DBUS_SESSION_BUS_ADDRESS=" + StartSessionBus(home, unset, timeout));
-            argv = {"xfwm4", "--compositor=off", "--sm-client-disable"};
+            argv = {"xfwm4", compositing ? "--compositor=on" : "--compositor=off", "--sm-client-disable"};
             break;
         }
         case WindowManager::kMetacity:
@@ -430,8 +431,11 @@ void XServer::StartWindowManager(WindowManager wm, Duration timeout) {
             set.emplace_back("GSETTINGS_BACKEND=memory");
             set.push_back("XDG_RUNTIME_DIR=" + home.string());
             fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace);
-            if (wm == WindowManager::kMetacity) argv = {"metacity", "--replace", "--sm-disable", "--compositor=none"};
-            if (wm == WindowManager::kMarco) argv = {"marco", "--replace", "--sm-disable", "--no-composite"};
+            if (wm == WindowManager::kMetacity)
+                argv = {"metacity", "--replace", "--sm-disable",
+                        compositing ? "--compositor=xrender" : "--compositor=none"};
+            if (wm == WindowManager::kMarco)
+                argv = {"marco", "--replace", "--sm-disable", compositing ? "--composite" : "--no-composite"};
             // The compositor is part of mutter: it cannot be turned off.
             if (wm == WindowManager::kMutter) argv = {"mutter", "--x11", "--replace", "--sm-disable"};
             if (wm == WindowManager::kKwin) {
@@ -464,7 +468,9 @@ void XServer::StartWindowManager(WindowManager wm, Duration timeout) {
     // map request goes to the manager, is mapped and framed.
     const bool checkedOnce = wm == WindowManager::kOpenbox || wm == WindowManager::kIcewm ||
                              wm == WindowManager::kFluxbox || wm == WindowManager::kXfwm4;
-    const bool answers = ready && (checkedOnce || ManagerMapsAWindow(timeout));
+    const bool composites = compositing || wm == WindowManager::kMutter;
+    const bool answers = ready && (checkedOnce || ManagerMapsAWindow(timeout)) &&
+                         (!composites || WaitUntil([&] { return CompositorRunning(); }, timeout));
     if (!answers)
         throw std::runtime_error(std::string(NameOf(wm)) + " did not start; its log:\n" +
                                  Tail(ReadFile(logDir_ / "wm.log")));
@@ -504,6 +510,7 @@ void XServer::StartTray(Duration timeout) {
 }
 
 XServer::~XServer() {
+    compositor_.reset();
     wmProcess_.reset();
     sessionBus_.reset();
     trayer_.reset();

@@ -214,13 +214,14 @@ inline Modifier operator|(Modifier a, Modifier b) { return Modifier(unsigned(a) 
 //   kIcewm    icewm without its taskbar (preferences ShowTaskBar=0): its tray would fight trayer.
 //   kFluxbox  fluxbox without its toolbar and slit, which hold its own tray, and without its
 //             wallpaper (fbsetbg fails under Xvfb and reports it in a window that takes the focus).
-//   kXfwm4    xfwm4 with the compositor off, on a private D-Bus session bus (it keeps its settings
+//   kXfwm4    xfwm4 with the compositor off (on with Options::compositing), on a private D-Bus session bus (it keeps
+//   its settings
 //             in xfconf, which it reaches through D-Bus).
 // metacity, marco, mutter and kwin_x11 each get a private D-Bus session bus (the services it starts
 // get the display) and keep their GSettings in memory, so that they start quickly and leave the
 // user's settings alone. For the five below the harness also waits until the manager frames a window:
-//   kMetacity metacity with its compositor off.
-//   kMarco    marco with its compositor off.
+//   kMetacity metacity with its compositor off (on with Options::compositing).
+//   kMarco    marco with its compositor off (on with Options::compositing).
 //   kMutter   mutter as an X11 manager (--x11); its compositor is built in and cannot be turned off.
 //   kI3       i3 with its stock configuration (/etc/i3/config) as a user has it, less the programs it
 //             starts (its `exec` lines) and its bar. Its keys take Mod1 (Alt) with the arrows.
@@ -239,6 +240,9 @@ public:
         int height = 768;
         bool tray = true;  // start `trayer` and wait until it owns the system tray selection
         WindowManager windowManager = WindowManager::kNone;  // started after the tray host
+        // The manager's own compositor on: metacity (its XRender compositor), marco and xfwm4, whose
+        // compositors the entries above leave off. mutter composites always; the others have none.
+        bool compositing = false;
         // Extensions the server leaves out ("MIT-SHM", "DAMAGE"), as servers without them do.
         // The initializers let a designated initializer leave these fields out without a warning.
         std::vector<std::string> withoutExtensions{};  // NOLINT(readability-redundant-member-init)
@@ -259,6 +263,13 @@ public:
     XWindow root() const;
     std::filesystem::path logFolder() const { return logDir_; }  // xvfb.log, trayer.log, wm.log
     WindowManager windowManager() const { return windowManager_; }
+    // Whether a compositing manager holds the screen's _NET_WM_CM_S<n> selection.
+    bool CompositorRunning();
+    // A compositor of its own beside any manager, as a desktop without a compositing manager runs
+    // one: xcompmgr (plain compositing, no shadows, no fades). Start waits until it holds the
+    // selection, Stop until it has let go of it; either throws when that does not come.
+    void StartCompositor(Duration timeout = kStartTimeout);
+    void StopCompositor(Duration timeout = kDefaultTimeout);
 
     // --- Finding windows -----------------------------------------------------------------------
     // Every window under the root, depth first, parents before children.
@@ -390,7 +401,7 @@ private:
     unsigned KeycodeFor(unsigned long keysym, bool* needsShift);
     void KeyEvent(unsigned keycode, bool press);
     void StartTray(Duration timeout);
-    void StartWindowManager(WindowManager wm, Duration timeout);
+    void StartWindowManager(WindowManager wm, bool compositing, Duration timeout);
     // Whether the manager maps and frames a window of ours within `timeout` (it answers requests).
     bool ManagerMapsAWindow(Duration timeout);
     // A private D-Bus session bus for the window manager, ended with the server; its address.
@@ -402,6 +413,7 @@ private:
     std::unique_ptr<Process> trayer_;
     std::unique_ptr<Process> sessionBus_;  // the window manager's private D-Bus (where it wants one)
     std::unique_ptr<Process> wmProcess_;
+    std::unique_ptr<Process> compositor_;  // StartCompositor's xcompmgr
     WindowManager windowManager_ = WindowManager::kNone;
     Display* dpy_ = nullptr;
     std::string name_;

@@ -36,6 +36,14 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return w->ShowsOrientation(e); }));
     }
 
+    // Both windows' places once neither has changed for a while: the show (under a manager, its
+    // exchange with the program) is over, and the ticks sleep until something changes.
+    Placement Settled() {
+        const auto settled = WaitUntilSteady([&] { return w->Read(); }, kShowSettlesFor);
+        EXPECT_TRUE(settled.has_value()) << "the windows kept moving";
+        return settled.value_or(w->Read());
+    }
+
     // Checks one magnifier: window `form` (its outer corner at left, top), the patch around its
     // source point (kept on the screen), its view. Puts a pattern under the patch, changes it.
     void CheckMagnifier(const char* which, XWindow form, Point source, Point view) {
@@ -47,17 +55,23 @@ protected:
         const Rect patch{sx - kRadius, sy - kRadius, kPatch, kPatch};
         const Rect viewRect{g.x + view.x, g.y + view.y, kView, kView};
 
-        PatternWindow pattern(*x, patch.x, patch.y, kPatch, kPatch, FirstPattern);
-        pattern.Lower();  // under the program's windows, as any other window would be
+        const Image bare = x->Screenshot(patch);
+        // Under the program's windows, as any other window would be; put there from off the screen, so
+        // that it never lies over them and its coming uncovers nothing of theirs: the views can learn
+        // of it only from the screen.
+        PatternWindow pattern(*x, -2 * kPatch, -2 * kPatch, kPatch, kPatch, FirstPattern);
+        pattern.Lower();
+        pattern.Move(patch.x, patch.y);
         // Most of the patch shows the pattern (the program's outlines cover the rest), so the view has
         // a distinct colour in most of its 3 x 3 blocks. (A compositing manager shows it a little
-        // after it maps.)
+        // after it maps, and may darken it a little with the shadow of a window above: what counts
+        // is that the pattern changed those pixels.)
         int visible = 0;
         WaitUntil([&] {
             const Image firstPatch = x->Screenshot(patch);
             visible = 0;
             for (int y = 0; y < kPatch; ++y)
-                for (int xx = 0; xx < kPatch; ++xx) visible += firstPatch.At(xx, y) == FirstPattern(xx, y);
+                for (int xx = 0; xx < kPatch; ++xx) visible += !(firstPatch.At(xx, y) == bare.At(xx, y));
             return visible >= kPatch * kPatch / 4;
         });
         ASSERT_GE(visible, kPatch * kPatch / 4) << "the pattern is hidden under the patch";
@@ -66,11 +80,25 @@ protected:
             << "the view does not show the patch " << testing::PrintToString(patch) << " enlarged";
         const Image firstView = shown;
 
+        const Image before = x->Screenshot(patch);
         pattern.SetPattern(SecondPattern);
+        // The change must be on the screen before the view can be held to it: a compositing manager
+        // shows it a little later, and until then the old view matches the old patch.
+        ASSERT_TRUE(WaitUntil([&] { return !(x->Screenshot(patch) == before); })) << "the pattern did not change";
         EXPECT_TRUE(WaitUntil([&] { return (shown = x->Screenshot(viewRect)) == Enlarged(x->Screenshot(patch)); }))
             << "the view does not follow the changed pattern";
         EXPECT_FALSE(shown == firstView);
+
+        // The pattern window moves a little: the patch shows it shifted, and what lay under it.
+        const Image unmoved = x->Screenshot(patch);
+        pattern.Move(patch.x + kPatternShift, patch.y + kPatternShift);
+        ASSERT_TRUE(WaitUntil([&] { return !(x->Screenshot(patch) == unmoved); })) << "the pattern did not move";
+        EXPECT_TRUE(WaitUntil([&] { return x->Screenshot(viewRect) == Enlarged(x->Screenshot(patch)); }))
+            << "the view does not follow the moved pattern";
     }
+
+    // How far the pattern window moves under a patch: its shift shows in every row and column.
+    static constexpr int kPatternShift = 3;
 
     std::optional<Windows> w;
 };
@@ -88,6 +116,98 @@ TEST_P(MagnifierEachEdgeE2e, ViewsShowThePatchesBesideTheZeroAndTheMeasuringEdge
 INSTANTIATE_TEST_SUITE_P(Orientation, MagnifierEachEdgeE2e,
                          ::testing::Values(Edge::Up, Edge::Down, Edge::Right, Edge::Left),
                          [](const auto& info) { return std::string(Name(info.param)); });
+
+// --- Under compositing managers ------------------------------------------------------------------
+// A compositor redirects every window into a picture of its own and paints the screen from those
+// pictures: a window's drawing reaches the screen only when the compositor paints it. The views must
+// still show the screen as it is: at start, after the ruler moves and when the window under a patch
+// changes or moves. Such managers also cast shadows beside the windows, over the screen and over a
+// view that lies next to another window: the slider is first taken away from the scale's view, so
+// that each view shows nothing but its own patch.
+
+struct Composited {
+    WindowManager manager;
+    Edge edge;
+};
+void PrintTo(const Composited& c, std::ostream* os) { *os << NameOf(c.manager) << " " << Name(c.edge); }
+
+class MagnifierComposited : public MagnifierE2e, public ::testing::WithParamInterface<Composited> {
+protected:
+    XServer::Options ServerOptions() const override {
+        return {.windowManager = GetParam().manager, .compositing = true};
+    }
+
+    // Drags a window by (dx, dy) from a client point, waiting for the program to follow.
+    void DragBy(XWindow form, Point grab, int dx, int dy, const Placement& want) {
+        const Geometry g = x->GeometryOf(form);
+        x->MoveMouse(g.x + grab.x, g.y + grab.y);
+        x->Press(1);
+        x->MoveMouse(g.x + grab.x + dx / 2, g.y + grab.y + dy / 2);
+        x->MoveMouse(g.x + grab.x + dx, g.y + grab.y + dy);
+        EXPECT_TRUE(w->WaitFor(want));
+        x->Release(1);
+    }
+};
+
+// The slider is taken this far along the scale, and the scale is then dragged back along its axis by
+// kRulerMove (with as much across it): the slider keeps well away from the scale's view throughout.
+constexpr int kSliderAway = 180;
+constexpr int kRulerMove = 60;
+
+TEST_P(MagnifierComposited, ViewsShowTheScreenAtStartAndAfterTheRulerMoves) {
+    const Edge e = GetParam().edge;
+    const bool h = Horizontal(e);
+    Start(e);
+    ASSERT_TRUE(x->CompositorRunning());
+    const Magnifiers m = MagnifiersOf(e);
+
+    // The slider's view lets the mouse through: a press there drags the slider.
+    Placement want = Settled();
+    (h ? want.sliderLeft : want.sliderTop) += kSliderAway;
+    const Point sliderGrab{m.sliderView.x + kView / 2, m.sliderView.y + kView / 2};
+    DragBy(w->slider, sliderGrab, h ? kSliderAway : 0, h ? 0 : kSliderAway, want);
+    Settled();
+    CheckMagnifier("scale", w->scale, m.scaleSource, m.scaleView);
+    CheckMagnifier("slider", w->slider, m.sliderSource, m.sliderView);
+
+    // The scale dragged by its bar: across the axis the slider goes with it, along it stays.
+    const Probe bar = ScaleOutlineProbes(e)[0];
+    want.scaleLeft += kRulerMove;
+    want.scaleTop += kRulerMove;
+    (h ? want.sliderTop : want.sliderLeft) += kRulerMove;
+    DragBy(w->scale, {bar.x, bar.y}, kRulerMove, kRulerMove, want);
+    Settled();
+    CheckMagnifier("scale, moved", w->scale, m.scaleSource, m.scaleView);
+    CheckMagnifier("slider, moved", w->slider, m.sliderSource, m.sliderView);
+}
+
+// mutter composites always; metacity's XRender compositor in every orientation, marco's and xfwm4's
+// lying up.
+INSTANTIATE_TEST_SUITE_P(
+    , MagnifierComposited,
+    ::testing::Values(Composited{WindowManager::kMutter, Edge::Up}, Composited{WindowManager::kMutter, Edge::Down},
+                      Composited{WindowManager::kMutter, Edge::Right}, Composited{WindowManager::kMutter, Edge::Left},
+                      Composited{WindowManager::kMetacity, Edge::Up}, Composited{WindowManager::kMetacity, Edge::Down},
+                      Composited{WindowManager::kMetacity, Edge::Right},
+                      Composited{WindowManager::kMetacity, Edge::Left}, Composited{WindowManager::kMarco, Edge::Up},
+                      Composited{WindowManager::kXfwm4, Edge::Up}),
+    [](const auto& info) { return std::string(NameOf(info.param.manager)) + Name(info.param.edge); });
+
+// A compositor that starts while the program runs redirects its windows under it, and one that quits
+// gives them back to the server: the views stay true through both.
+TEST_F(MagnifierE2e, ViewsStayTrueWhileACompositorStartsAndQuits) {
+    Start(Edge::Up);
+    Settled();
+    const Magnifiers m = MagnifiersOf(Edge::Up);
+    x->StartCompositor();
+    Settled();
+    CheckMagnifier("scale, compositor started", w->scale, m.scaleSource, m.scaleView);
+    CheckMagnifier("slider, compositor started", w->slider, m.sliderSource, m.sliderView);
+    x->StopCompositor();
+    Settled();
+    CheckMagnifier("scale, compositor gone", w->scale, m.scaleSource, m.scaleView);
+    CheckMagnifier("slider, compositor gone", w->slider, m.sliderSource, m.sliderView);
+}
 
 TEST_F(MagnifierE2e, PatchStaysOnTheScreenWhenTheZeroIsAtItsLeftEdge) {
     Start(Edge::Up);
