@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl1-mesa-dev
   libjpeg62-turbo-dev
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxi-dev libxrandr-dev libxdamage-dev libxcb1-dev
+  libfontconfig-dev
   libgtest-dev googletest libbenchmark-dev
   # program: fonts standing in for the classic faces, with Cyrillic
   fonts-dejavu-core fonts-liberation
