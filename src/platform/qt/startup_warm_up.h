@@ -35,7 +35,7 @@ private:
     std::latch windowsSignalled_{1};
     bool signalled_ = false;
     bool windowsComing_ = false;  // written before windowsSignalled_ counts down, read after it
-    std::thread worker_;        // last: it starts once the latches exist
+    std::thread worker_;          // last: it starts once the latches exist
 };
 
 }  // namespace ui::qt
