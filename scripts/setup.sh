@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl1-mesa-dev
   libjpeg62-turbo-dev
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxi-dev libxrandr-dev libxdamage-dev libxcb1-dev
+  libfontconfig-dev
   libgtest-dev googletest libbenchmark-dev
   # the screen on Wayland desktops: frames of the desktop's screen cast
   libpipewire-0.3-dev

@@ -80,6 +80,17 @@ double CpuNs(pid_t pid) {
     return total;
 }
 
+double CpuNsWithEnded(pid_t pid, std::map<std::string, double>& seen) {
+    ForEachThread(pid, [&](const std::string& task) {
+        std::ifstream in(task + "/schedstat");
+        double ns = 0;
+        if (in >> ns) seen[task] = ns;
+    });
+    double total = 0;
+    for (const auto& [task, ns] : seen) total += ns;
+    return total;
+}
+
 double StatusKb(pid_t pid, const std::string& field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;

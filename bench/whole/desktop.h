@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,10 @@ void Stop(pid_t pid);
 
 // CPU time of every thread of the process so far, in nanoseconds.
 double CpuNs(pid_t pid);
+// The same, counting also the threads that have ended since an earlier call with the same `seen`
+// (each thread's last reading is kept there): /proc lists only living threads, and a program may
+// finish a helper thread before it is measured. Called often, a thread's ending loses little.
+double CpuNsWithEnded(pid_t pid, std::map<std::string, double>& seen);
 // Kilobytes of a /proc/<pid>/status field such as VmHWM or VmRSS.
 double StatusKb(pid_t pid, const std::string& field);
 // Context switches of every thread so far, voluntary and not: each one is a wake-up of a thread.

@@ -4,7 +4,8 @@
 //   - the bare Qt window (bench/bare): an application object and one shown widget, the toolkit's floor.
 // Each round starts the three in turns, one at a time, on a private Xvfb with trayer, and reads:
 //   - start-up: from spawning the program to its first top-level window mapped, and the CPU time
-//     the program had used by then (the wall time grows with the machine's load, the CPU time less),
+//     the program had used by then, of all its threads, also those it had already ended (the wall
+//     time grows with the machine's load, the CPU time less),
 //   - resident memory (VmRSS) after the idle period,
 //   - idle CPU of the program and of the X server, % of one core,
 //   - idle wake-ups per second: context switches of all the program's threads (/proc, voluntary and
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -113,12 +115,17 @@ Sample RunOnce(const Options& o, const bench::Desktop& desktop, const Program& p
     const auto spawned = Clock::now();
     const pid_t pid = bench::Spawn(argv, folder.string(), desktop.name, env);
     bool up = false;
+    // Read while waiting: a helper thread the program ends before its first window still counts.
+    std::map<std::string, double> threads;
     while (!up && Clock::now() - spawned < 20s) {
         up = WindowMapped(desktop.display, pid);
-        if (!up) std::this_thread::sleep_for(1ms);
+        if (!up) {
+            bench::CpuNsWithEnded(pid, threads);
+            std::this_thread::sleep_for(1ms);
+        }
     }
     s.startupMs = Seconds(Clock::now() - spawned) * 1000;
-    s.startupCpuMs = bench::CpuNs(pid) / 1e6;
+    s.startupCpuMs = bench::CpuNsWithEnded(pid, threads) / 1e6;
     if (!up) {
         bench::Stop(pid);
         fs::remove_all(folder);

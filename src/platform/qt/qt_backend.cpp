@@ -126,8 +126,10 @@ QtBackend::QtBackend(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     endRequests_ = std::make_unique<EndRequestWatcher>();
     instance = this;
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         x11_.UseToolkitDisplay(x11->display());
+        x11_.UseToolkitConnection(x11->connection());
+    }
     // Both connections capture the backend; the application object they hang on goes first.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, app_.get(), [this](QWindow* window) {
         Form* active = nullptr;
@@ -201,6 +203,7 @@ void QtBackend::ScreensChanged(const QScreen* gone) {
 }
 
 QtBackend::~QtBackend() {
+    warmUp_.Finish();
     qApp->removeNativeEventFilter(listener_.get());
     listener_.reset();
     ClearTimerGroups();
@@ -216,7 +219,10 @@ QtBackend::~QtBackend() {
     if (instance == this) instance = nullptr;
 }
 
-std::unique_ptr<FormPeer> QtBackend::CreateFormPeer(Form& form) { return std::make_unique<QtFormPeer>(form, *this); }
+std::unique_ptr<FormPeer> QtBackend::CreateFormPeer(Form& form) {
+    warmUp_.WindowsComing();
+    return std::make_unique<QtFormPeer>(form, *this);
+}
 
 std::unique_ptr<TimerPeer> QtBackend::CreateTimerPeer(Timer& timer) { return CreateQtTimerPeer(timer); }
 
@@ -298,6 +304,7 @@ void QtBackend::WhenCommandDone() {
 }
 
 void QtBackend::WindowExposed(QtFormPeer& peer) {
+    FirstWindowShown();
     Carry(activation_.Exposed(IdOf(peer), std::chrono::steady_clock::now()));
 }
 
@@ -402,6 +409,7 @@ Size QtBackend::MeasureText(const Font& font, std::string_view text) {
     // font allocates nothing here.
     if (!measuring_ || font.Height != measuredFont_.Height || font.Bold != measuredFont_.Bold ||
         font.Underline != measuredFont_.Underline) {
+        warmUp_.WaitForFonts();
         measuring_ = std::make_unique<QFontMetrics>(ToQFont(font));
         measuredFont_ = font;
     }
@@ -413,6 +421,12 @@ Size QtBackend::MeasureText(const Font& font, std::string_view text) {
 }
 
 void QtBackend::RunMessageLoop() {
+    if (quitRequested_) return;
+    // The loop's start sets up the toolkit's accessibility, which may wait on the session bus (a
+    // round trip, or a failed attempt to start one where the session has none). The windows shown
+    // so far map first, from the calls they queued (each map goes out at once), so that the server
+    // maps them meanwhile.
+    QCoreApplication::sendPostedEvents();
     if (quitRequested_) return;
     QApplication::exec();
 }

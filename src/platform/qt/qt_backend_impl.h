@@ -13,11 +13,13 @@
 #include "display_loss.h"
 #include "platform/activation_policy.h"
 #include "platform/backend.h"
+#include "platform/bitmap.h"
 #include "platform/font.h"
 #include "platform/posix/posix_file_system.h"
 #include "qt_form_host.h"
 #include "qt_policy_server.h"
 #include "qt_single_instance.h"
+#include "startup_warm_up.h"
 #include "x11_support.h"
 
 class QApplication;
@@ -100,7 +102,15 @@ public:
     void FocusLeft() { activation_.FocusLeft(); }
 
 private:
+    // How long a tray icon registered before any window was shown waits for one to be shown.
+    static constexpr std::chrono::milliseconds kTrayWaitForWindows{1000};
+
     void DeliverTrayClick(MouseButton released);
+    // Registers the tray icon with the system now; ShowWaitingTrayIcon does it if it still waits.
+    void ShowTrayIcon();
+    void ShowWaitingTrayIcon();
+    // The first exposure of any of the program's windows: what waited for the first window goes on.
+    void FirstWindowShown();
     void WatchScreen(QScreen& screen);
     // Reads the monitors and the desktop around them from Qt, which follows the X server's monitors;
     // `gone`, when given, is left out (Qt still lists a screen while it tells of its removal).
@@ -114,6 +124,8 @@ private:
     // The program's windows that exist on the server.
     std::vector<unsigned long> OurWindows() const;
 
+    // First, so that its thread starts before everything after it is made.
+    StartupWarmUp warmUp_;
     std::unique_ptr<QApplication> app_;
     // MeasureText's kept metrics, of the font last measured, and its text's storage.
     std::unique_ptr<QFontMetrics> measuring_;
@@ -132,6 +144,9 @@ private:
     std::unique_ptr<QSocketNotifier> x11Notifier_;
     std::unique_ptr<X11EventListener> listener_;
     TrayIcon trayIcon_;
+    Bitmap trayPicture_;  // the icon's picture, kept for a registration that waits
+    bool trayWaiting_ = false;
+    bool windowShown_ = false;
     PolicyServer server_{*this};
     ActivationPolicy activation_{server_};
     std::function<void()> menuAfterFocus_;  // opens a popup menu that waits for the focus

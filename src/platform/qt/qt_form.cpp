@@ -417,6 +417,9 @@ void QtFormPeer::MapNow() {
         justMapped_ = true;
     }
     widget_->show();
+    // The map goes out now: what the program does next (another window, the accessibility set-up
+    // waiting on the session bus) need not hold it back.
+    host_.X11().FlushToolkit();
 }
 
 void QtFormPeer::OnExposed() {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -61,11 +62,32 @@ std::optional<MouseButton> TrayButtonOf(QSystemTrayIcon::ActivationReason reason
 }  // namespace
 
 bool QtBackend::TrayAdd(const TrayIcon& icon) {
-    if (tray_) return false;
+    if (tray_ || trayWaiting_) return false;
     trayIcon_ = icon;
+    trayPicture_ = icon.picture != nullptr ? *icon.picture : Bitmap();
+    trayIcon_.picture = icon.picture != nullptr ? &trayPicture_ : nullptr;
+    if (windowShown_) {
+        ShowTrayIcon();
+        return true;
+    }
+    // Registering the icon asks the session bus for a D-Bus tray and embeds a window of its own in
+    // the X tray, some milliseconds of round trips that the program's first windows need not wait
+    // for: the icon follows them, once the first has been shown, or after a while if none is.
+    trayWaiting_ = true;
+    QTimer::singleShot(kTrayWaitForWindows, app_.get(), [this] { ShowWaitingTrayIcon(); });
+    return true;
+}
+
+void QtBackend::ShowWaitingTrayIcon() {
+    if (!trayWaiting_) return;
+    trayWaiting_ = false;
+    ShowTrayIcon();
+}
+
+void QtBackend::ShowTrayIcon() {
     tray_ = std::make_unique<QSystemTrayIcon>();
-    if (icon.picture != nullptr) tray_->setIcon(QIcon(QPixmap::fromImage(ToQImage(*icon.picture))));
-    tray_->setToolTip(QString::fromStdString(icon.tip));
+    if (trayIcon_.picture != nullptr) tray_->setIcon(QIcon(QPixmap::fromImage(ToQImage(*trayIcon_.picture))));
+    tray_->setToolTip(QString::fromStdString(trayIcon_.tip));
     trayFilter_ = std::make_unique<TrayReleaseFilter>([this](MouseButton released) { DeliverTrayClick(released); });
     qApp->installEventFilter(trayFilter_.get());
     // A D-Bus tray (StatusNotifierItem hosts) has no widget of ours to watch: its host calls Activate
@@ -76,11 +98,24 @@ bool QtBackend::TrayAdd(const TrayIcon& icon) {
                          if (const auto released = TrayButtonOf(reason)) DeliverTrayClick(*released);
                      });
     tray_->show();
-    return true;
+}
+
+void QtBackend::FirstWindowShown() {
+    if (windowShown_) return;
+    windowShown_ = true;
+    // After the exposure's own handling, so the window's first paint goes first.
+    if (trayWaiting_)
+        QMetaObject::invokeMethod(
+            app_.get(), [this] { ShowWaitingTrayIcon(); }, Qt::QueuedConnection);
 }
 
 bool QtBackend::TrayDelete(const TrayIcon& icon) {
-    if (!tray_ || icon.owner != trayIcon_.owner || icon.id != trayIcon_.id) return false;
+    if (icon.owner != trayIcon_.owner || icon.id != trayIcon_.id) return false;
+    if (trayWaiting_) {
+        trayWaiting_ = false;
+        return true;
+    }
+    if (!tray_) return false;
     tray_->hide();
     tray_.reset();
     qApp->removeEventFilter(trayFilter_.get());

@@ -4,6 +4,7 @@
 #include "x11_state.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
@@ -19,15 +20,26 @@ namespace {
 constexpr int kRawMotionMajor = 2;
 constexpr int kRawMotionMinor = 1;
 
+// The connection DisplayAnswers opened to see that the display answers, kept for the backend's own
+// connection instead of opening a second one right after it.
+Display* answered = nullptr;
+
 }  // namespace
 
 // Requests that can fail for reasons outside the program (a window that has just vanished, a server
 // that refuses an extension's request) are made under a ScopedXErrorTrap, so that their errors reach
 // neither Xlib's default handler, which ends the program, nor go unseen.
 X11Connection::X11Connection() : state_(std::make_unique<State>()) {
-    state_->display = XOpenDisplay(nullptr);
+    state_->display = answered != nullptr ? std::exchange(answered, nullptr) : XOpenDisplay(nullptr);
     if (state_->display == nullptr) return;
     state_->root = DefaultRootWindow(state_->display);
+}
+
+// Asked when the pointer is first watched, not at start: two round trips the first windows need not
+// wait for.
+bool X11Connection::InputExtension() {
+    if (state_->inputAsked) return state_->inputOpcode >= 0;
+    state_->inputAsked = true;
     int event = 0;
     int error = 0;
     // The newest version this code knows; the server answers with the one it speaks.
@@ -36,9 +48,10 @@ X11Connection::X11Connection() : state_(std::make_unique<State>()) {
     if (XQueryExtension(state_->display, "XInputExtension", &state_->inputOpcode, &event, &error) &&
         XIQueryVersion(state_->display, &major, &minor) == Success &&
         (major > kRawMotionMajor || (major == kRawMotionMajor && minor >= kRawMotionMinor))) {
-        return;
+        return true;
     }
     state_->inputOpcode = -1;
+    return false;
 }
 
 X11Connection::~X11Connection() {
@@ -61,7 +74,8 @@ bool DisplayAnswers(std::string& tried) {
     if (tried.empty()) return false;
     Display* display = XOpenDisplay(name);
     if (display == nullptr) return false;
-    XCloseDisplay(display);
+    if (answered != nullptr) XCloseDisplay(answered);
+    answered = display;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <bit>
 
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 namespace ui::qt {
 
@@ -55,6 +56,10 @@ void X11Connection::ForgetPictureAtMap(unsigned long window) {
     // bring the start picture back over what the window shows now.
     XSetWindowBackgroundPixmap(display, window, None);
     XFlush(display);
+}
+
+void X11Connection::FlushToolkit() {
+    if (toolkitXcb_ != nullptr) xcb_flush(toolkitXcb_);
 }
 
 }  // namespace ui::qt

@@ -8,7 +8,7 @@
 namespace ui::qt {
 
 void X11Connection::WatchPointer(bool on, int32_t seenX, int32_t seenY) {
-    if (!Valid() || state_->inputOpcode < 0 || on == state_->watchingPointer) return;
+    if (!Valid() || on == state_->watchingPointer || !InputExtension()) return;
     state_->watchingPointer = on;
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     if (on) {

@@ -18,6 +18,7 @@ struct X11Connection::State {
     X11Screen* screen = nullptr;
     // The input extension, for pointer motion anywhere on the screen; -1 when the server lacks it.
     int inputOpcode = -1;
+    bool inputAsked = false;  // whether the server has been asked for the input extension yet
     bool watchingPointer = false;
 };
 

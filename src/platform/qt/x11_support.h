@@ -11,6 +11,7 @@
 #include "platform/peers.h"
 
 struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own name for its connection
+struct xcb_connection_t;
 
 namespace ui::qt {
 
@@ -33,6 +34,11 @@ public:
     // The toolkit's own connection. A window's states go through it, so that they reach the server
     // in order with the toolkit's own requests: after the window exists, before the toolkit maps it.
     void UseToolkitDisplay(_XDisplay* display) { toolkit_ = display; }
+    // The same connection as the toolkit's own requests go out on.
+    void UseToolkitConnection(xcb_connection_t* connection) { toolkitXcb_ = connection; }
+    // Sends what the toolkit has asked of the server so far (a window's map, when one was just
+    // shown) at once, rather than when its event loop next goes to wait.
+    void FlushToolkit();
     // Whether a window manager runs: one announces itself on the root window.
     bool ManagerRunning() const;
     // Before each map: keeps the window off the taskbar and the pager. A manager reads a window's
@@ -94,12 +100,15 @@ public:
     void WatchPointer(bool on, int32_t seenX, int32_t seenY);
 
 private:
+    // Whether the server has the input extension in a version with raw motion (asked once).
+    bool InputExtension();
     // A client message about `window` to the manager, through the root window.
     void SendToManager(unsigned long window, const char* message, const long (&data)[5]);
 
     struct State;
     std::unique_ptr<State> state_;
     _XDisplay* toolkit_ = nullptr;
+    xcb_connection_t* toolkitXcb_ = nullptr;
 };
 
 }  // namespace ui::qt
