@@ -47,7 +47,14 @@ StackingPolicy::Plan StackingPolicy::Restack(const std::vector<Shown>& shown, Se
     // window they raise, and a popup menu opening or an About box being shown then closes). The
     // EWMH request where the manager takes it, else the ICCCM one (xfwm4). The manager is asked what
     // it supports only when a window has to go up.
-    plan.how = server.ManagerRestacks() ? How::RestackRequest : How::ConfigureRequest;
+    if (server.ManagerRestacks()) {
+        plan.how = How::RestackRequest;
+    } else {
+        // A manager without layers either (i3) raises a floating window whenever it focuses it, and
+        // focuses a window that asks to go up: the ICCCM request would move the focus off the scale,
+        // and the scale, refocused, would come up again.
+        plan.how = server.ManagerHasLayers() ? How::ConfigureRequest : How::FrameRequest;
+    }
     return plan;
 }
 

@@ -260,15 +260,18 @@ void QtBackend::RestackStayOnTop() {
         case StackingPolicy::How::Nothing: return;
         case StackingPolicy::How::RaiseIfFocusIsOurs: x11_.RaiseWhileFocusIn(windows, OurWindows()); return;
         case StackingPolicy::How::RestackRequest:
-        case StackingPolicy::How::ConfigureRequest: {
+        case StackingPolicy::How::ConfigureRequest:
+        case StackingPolicy::How::FrameRequest: {
             // Each window just above the ordinary one, or the one put there before it.
             unsigned long above = NativeOf(*PeerOfId(plan.ordinary));
             for (std::size_t i = 0; i < windows.size(); ++i) {
                 PeerOfId(plan.windows[i])->RestackRequested();
                 if (plan.how == StackingPolicy::How::RestackRequest) {
                     x11_.RestackAbove(windows[i], above);
-                } else {
+                } else if (plan.how == StackingPolicy::How::ConfigureRequest) {
                     x11_.ConfigureAbove(windows[i], above);
+                } else {
+                    x11_.RestackFrameAbove(windows[i], above);
                 }
                 above = windows[i];
             }
@@ -285,6 +288,11 @@ QWindow* QtBackend::StackingParentFor(const Form& form) {
     // The slider is shown before the main window: its native window must exist (unmapped) to be named.
     peer->EnsureNative();
     return peer->Widget()->windowHandle();
+}
+
+void QtBackend::MapStackingParentFirst(const Form& form) {
+    if (StackingParentFor(form) == nullptr) return;
+    PeerOf(*Application->MainForm())->MapWaitingFirstShow();
 }
 
 void QtBackend::RequestActivation(QtFormPeer& peer) {

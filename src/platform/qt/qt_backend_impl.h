@@ -84,6 +84,7 @@ public:
     // is the stay-on-top rule while the program is active; while another program is, its windows go
     // over both. nullptr for the main form itself and for ordinary forms.
     QWindow* StackingParentFor(const Form& form) override;
+    void MapStackingParentFirst(const Form& form) override;
     bool ManagerRunning() const override { return x11_.ManagerRunning(); }
 
     // Activation: the window asked for last wins, as soon as it is mapped. (Qt activates a window

@@ -393,10 +393,19 @@ void QtFormPeer::ShowNative() {
         [this] {
             firstMapQueued_ = false;
             if (!form_.Visible() || mappedOnce_) return;
+            // A manager reads WM_TRANSIENT_FOR as it takes a window on. kwin takes a window whose
+            // parent it does not manage yet for a transient of the program's whole group, and keeps
+            // the parent, mapped after it, above it for good: the slider would lie under the scale.
+            host_.MapStackingParentFirst(form_);
             MapNow();
             host_.RestackStayOnTop();
         },
         Qt::QueuedConnection);
+}
+
+void QtFormPeer::MapWaitingFirstShow() {
+    if (!firstMapQueued_ || !form_.Visible() || mappedOnce_) return;
+    MapNow();
 }
 
 void QtFormPeer::MapNow() {

@@ -41,6 +41,21 @@ std::vector<unsigned long> Property32(Display* display, Window window, Atom prop
     return values;
 }
 
+// The child of the root that holds `w`: a manager's frame around it, or `w` itself; None when the
+// window is gone.
+Window TopLevelOf(Display* display, Window w) {
+    for (;;) {
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, w, &root, &parent, &children, &count) == 0) return None;
+        if (children != nullptr) XFree(children);
+        if (parent == None || parent == root) return w;
+        w = parent;
+    }
+}
+
 }  // namespace
 
 bool X11Connection::ManagerRunning() const {
@@ -89,20 +104,8 @@ bool X11Connection::LiesBelow(unsigned long window, unsigned long other) const {
     Display* display = state_->display;
     // Either window may have been destroyed by now.
     const ScopedXErrorTrap trap(display);
-    auto topLevel = [&](Window w) {
-        for (;;) {
-            Window root = None;
-            Window parent = None;
-            Window* children = nullptr;
-            unsigned count = 0;
-            if (XQueryTree(display, w, &root, &parent, &children, &count) == 0) return Window(None);
-            if (children != nullptr) XFree(children);
-            if (parent == None || parent == root) return w;
-            w = parent;
-        }
-    };
-    const Window a = topLevel(window);
-    const Window b = topLevel(other);
+    const Window a = TopLevelOf(display, static_cast<Window>(window));
+    const Window b = TopLevelOf(display, static_cast<Window>(other));
     Window root = None;
     Window parent = None;
     Window* children = nullptr;
@@ -201,6 +204,21 @@ void X11Connection::ConfigureAbove(unsigned long window, unsigned long sibling) 
     const ScopedXErrorTrap trap(display);
     XReconfigureWMWindow(display, static_cast<Window>(window), DefaultScreen(display), CWSibling | CWStackMode,
                          &changes);
+    XFlush(display);
+}
+
+void X11Connection::RestackFrameAbove(unsigned long window, unsigned long sibling) {
+    if (!Valid()) return;
+    Display* display = state_->display;
+    // Either window, or the manager's frame, may be gone by now.
+    const ScopedXErrorTrap trap(display);
+    const Window frame = TopLevelOf(display, static_cast<Window>(window));
+    const Window siblingFrame = TopLevelOf(display, static_cast<Window>(sibling));
+    if (frame == None || siblingFrame == None || frame == siblingFrame) return;
+    XWindowChanges changes{};
+    changes.sibling = siblingFrame;
+    changes.stack_mode = Above;
+    XConfigureWindow(display, frame, CWSibling | CWStackMode, &changes);
     XFlush(display);
 }
 

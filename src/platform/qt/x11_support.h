@@ -54,6 +54,10 @@ public:
     // with a sibling, which such a manager (xfwm4) carries out without focusing the window, as it
     // does on a plain raise.
     void ConfigureAbove(unsigned long window, unsigned long sibling);
+    // Under a manager with neither (i3): puts the frame around `window` just above the one around
+    // `sibling`. The request on a frame, a window the manager does not manage, reaches the manager,
+    // which carries it out as it is.
+    void RestackFrameAbove(unsigned long window, unsigned long sibling);
     // Under a manager: asks it again to activate `window`, on the user's behalf (_NET_ACTIVE_WINDOW
     // from a pager), after it focused another of the program's windows as it mapped it. A repeat of
     // the program's own request, which carries the time of the user's last input, is refused by a
