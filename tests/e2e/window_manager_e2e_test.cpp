@@ -5,9 +5,9 @@
 // holds the keyboard focus after a show from the tray, both windows stand where the program puts them
 // after drags and keys, the slider stays above the scale and another program's window while the program
 // is active and gives way while the other program is, menus open at the cursor, and the settings dialog
-// and the About box get the focus when they open. Under those and metacity, marco, mutter and i3, the
-// cases that tell most run too: the hide and the show, the slider over the scale, the top edge of the
-// screen, and turns; the last two under kwin_x11 as well.
+// and the About box get the focus when they open. Under those and metacity, marco, mutter, i3 and
+// kwin_x11, the cases that tell most run too: the hide and the show, the slider over the scale, the
+// top edge of the screen, and turns.
 #include "vemto_expect.h"
 #include "vemto_windows.h"
 
@@ -340,11 +340,7 @@ TEST_P(EveryManagerE2e, TheSliderLiesOverTheScaleAtStartAndAfterClicksOnTheScale
 // above the screen. A manager that refuses that place for the slider holds it level with the
 // screen's top: the scale then goes down with it, so that the needle still crosses the bar, and
 // the keys go on from where the windows are.
-// The places alone, which hold under kwin_x11 too, where the cases above still fail: it hides the
-// slider after the tray menu's Show.
-class EveryManagerPlacesE2e : public EveryManagerE2e {};
-
-TEST_P(EveryManagerPlacesE2e, AtTheTopEdgeTheSliderKeepsItsPlaceOverTheScale) {
+TEST_P(EveryManagerE2e, AtTheTopEdgeTheSliderKeepsItsPlaceOverTheScale) {
     Start();
     x->Activate(w->scale);
     ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); }));
@@ -370,7 +366,7 @@ TEST_P(EveryManagerPlacesE2e, AtTheTopEdgeTheSliderKeepsItsPlaceOverTheScale) {
 
 // Keypad 4 and 8 turn the scale to EdgeLeft and back, four times: each time both windows stand
 // where the layout puts them, the scale 30 to the left in EdgeLeft and back in EdgeUp.
-TEST_P(EveryManagerPlacesE2e, TurnsThereAndBackPutTheWindowsExactlyEveryTime) {
+TEST_P(EveryManagerE2e, TurnsThereAndBackPutTheWindowsExactlyEveryTime) {
     Start();
     const int L = kStartPlaces.scaleLeft, T = kStartPlaces.scaleTop;
     const Placement left{L - 30, T, L - 10, T + 75};
@@ -427,11 +423,6 @@ INSTANTIATE_TEST_SUITE_P(, WindowManagerE2e,
                                            WindowManager::kFluxbox, WindowManager::kXfwm4),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 INSTANTIATE_TEST_SUITE_P(, EveryManagerE2e,
-                         ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox, WindowManager::kIcewm,
-                                           WindowManager::kFluxbox, WindowManager::kXfwm4, WindowManager::kMetacity,
-                                           WindowManager::kMarco, WindowManager::kMutter, WindowManager::kI3),
-                         [](const auto& info) { return std::string(NameOf(info.param)); });
-INSTANTIATE_TEST_SUITE_P(, EveryManagerPlacesE2e,
                          ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox, WindowManager::kIcewm,
                                            WindowManager::kFluxbox, WindowManager::kXfwm4, WindowManager::kMetacity,
                                            WindowManager::kMarco, WindowManager::kMutter, WindowManager::kI3,

@@ -413,7 +413,10 @@ void QtFormPeer::MapNow() {
     if (!widget_->isVisible()) {
         const auto window = static_cast<unsigned long>(widget_->winId());
         // Both are read by a manager when the window maps.
-        if (QWindow* parent = host_.StackingParentFor(form_)) widget_->windowHandle()->setTransientParent(parent);
+        if (QWindow* parent = host_.StackingParentFor(form_)) {
+            widget_->windowHandle()->setTransientParent(parent);
+            if (form_.GetBorderStyle() != BorderStyle::bsSingle) host_.X11().TypeAsOrdinaryBeforeMap(window);
+        }
         host_.X11().SetStatesBeforeMap(window);
         const QImage picture = widget_->grab().toImage().convertToFormat(QImage::Format_RGB32);
         host_.X11().SetPictureAtMap(window, reinterpret_cast<const uint32_t*>(picture.constBits()), picture.width(),

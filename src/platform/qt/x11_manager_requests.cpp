@@ -99,6 +99,22 @@ void X11Connection::SetStatesBeforeMap(unsigned long window) {
     XFlush(display);
 }
 
+void X11Connection::TypeAsOrdinaryBeforeMap(unsigned long window) {
+    Display* display = toolkit_ != nullptr ? toolkit_ : state_->display;
+    if (display == nullptr) return;
+    const Atom property = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom utility = XInternAtom(display, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    const Atom normal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    constexpr long kMostTypes = 16;
+    std::vector<Atom> types;
+    for (const unsigned long type : Property32(display, window, property, XA_ATOM, kMostTypes))
+        if (type != utility) types.push_back(type);
+    if (std::find(types.begin(), types.end(), normal) == types.end()) types.push_back(normal);
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(types.data()), static_cast<int>(types.size()));
+    XFlush(display);
+}
+
 bool X11Connection::LiesBelow(unsigned long window, unsigned long other) const {
     if (!Valid()) return false;
     Display* display = state_->display;

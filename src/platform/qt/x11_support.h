@@ -35,6 +35,11 @@ public:
     // Before each map: keeps the window off the taskbar and the pager. A manager reads a window's
     // _NET_WM_STATE only when it maps and removes it when it is withdrawn, so it is set every time.
     void SetStatesBeforeMap(unsigned long window);
+    // Before a map: `window`, a toolkit's tool window, is typed as an ordinary one instead. kwin hides
+    // the tool windows (_NET_WM_WINDOW_TYPE_UTILITY) that are transients of another of the program's
+    // windows whenever another program, or none, is active, and shows them again only when the
+    // window they belong to is activated: the slider would vanish while the scale stays.
+    void TypeAsOrdinaryBeforeMap(unsigned long window);
     // Before a map: the server is to paint `pixels` (width x height, 0xAARRGGBB, rows without gaps) as
     // the window's background, so that the window's first frame on the screen is its picture; a
     // window of an unusual visual is left as it is. ForgetPictureAtMap, once the window has painted
