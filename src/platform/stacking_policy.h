@@ -37,7 +37,9 @@ public:
     enum class How {
         Nothing,
         // No manager: raise `windows` (bottom first), but only if the server says the focus is in
-        // one of the program's windows, checked under one server grab with the raise.
+        // one of the program's windows, checked under one server grab with the raise; otherwise put
+        // those lying below `ordinary` (if there is one) just above it, which covers no other
+        // program's window (the focus may be nowhere: a manager that ended took it along).
         RaiseIfFocusIsOurs,
         // Ask the manager to put each of `windows` just above the one before it (the first just
         // above `ordinary`), by the EWMH restack request ...

@@ -259,6 +259,9 @@ public:
     XWindow root() const;
     std::filesystem::path logFolder() const { return logDir_; }  // xvfb.log, trayer.log, wm.log
     WindowManager windowManager() const { return windowManager_; }
+    // Ends the window manager as a session's end or a crash would (SIGTERM, then SIGKILL), and waits
+    // until the root no longer names a running manager (harness_manager_quit.cpp).
+    void StopWindowManager();
 
     // --- Finding windows -----------------------------------------------------------------------
     // Every window under the root, depth first, parents before children.

@@ -7,7 +7,7 @@
 // is active and gives way while the other program is, menus open at the cursor, and the settings dialog
 // and the About box get the focus when they open. Under those and metacity, marco, mutter, i3 and
 // kwin_x11, the cases that tell most run too: the hide and the show, the slider over the scale, the
-// top edge of the screen, and turns.
+// top edge of the screen, and turns. Under each manager, it is ended mid-run too.
 #include "vemto_expect.h"
 #include "vemto_windows.h"
 
@@ -336,6 +336,19 @@ TEST_P(EveryManagerE2e, TheSliderLiesOverTheScaleAtStartAndAfterClicksOnTheScale
     }
 }
 
+// The manager ends mid-run (it crashed, or the session is changing managers): both windows stay on
+// the screen where they were, the slider over the scale, and a click on the scale keeps it there.
+class ManagerQuitsE2e : public EveryManagerE2e {};
+
+TEST_P(ManagerQuitsE2e, BothWindowsStayWithTheSliderOverTheScale) {
+    Start();
+    x->StopWindowManager();
+    EXPECT_TRUE(WaitUntil([&] { return BothShown(); })) << "the windows went with the manager";
+    EXPECT_TRUE(w->WaitFor(kStartPlaces));
+    EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(w->slider, w->scale); })) << "the slider lies under the scale";
+    ClickTheScaleAndExpectTheSliderOver(kStartPlaces);
+}
+
 // Ctrl+Up pushes the pair to the top, the scale's Top to -23 and the slider's to -33, its needle
 // above the screen. A manager that refuses that place for the slider holds it level with the
 // screen's top: the scale then goes down with it, so that the needle still crosses the bar, and
@@ -427,6 +440,11 @@ INSTANTIATE_TEST_SUITE_P(, EveryManagerE2e,
                                            WindowManager::kFluxbox, WindowManager::kXfwm4, WindowManager::kMetacity,
                                            WindowManager::kMarco, WindowManager::kMutter, WindowManager::kI3,
                                            WindowManager::kKwin),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, ManagerQuitsE2e,
+                         ::testing::Values(WindowManager::kOpenbox, WindowManager::kIcewm, WindowManager::kFluxbox,
+                                           WindowManager::kXfwm4, WindowManager::kMetacity, WindowManager::kMarco,
+                                           WindowManager::kMutter, WindowManager::kI3, WindowManager::kKwin),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace

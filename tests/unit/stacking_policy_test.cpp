@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -114,6 +115,12 @@ TEST(StackingPolicy, StoriesOfRestacks) {
          scaleSliderAbout,
          How::RaiseIfFocusIsOurs,
          {kSlider, kAbout}},
+        {"no manager, the focus nowhere (a manager that ended took it along): the raise names the scale, for "
+         "the stay-on-top windows below it to go just above it",
+         NoManager(kNoWindow),
+         {{kSlider, true}, {kScale, false}},
+         How::RaiseIfFocusIsOurs,
+         {kSlider}},
         {"no manager: the focused stay-on-top window is raised last",
          NoManager(kSlider),
          scaleSliderAbout,
@@ -131,9 +138,9 @@ TEST(StackingPolicy, StoriesOfRestacks) {
         EXPECT_EQ(plan.how, story.how);
         if (story.how == How::Nothing) continue;
         EXPECT_EQ(plan.windows, story.windows);
-        if (story.how != How::RaiseIfFocusIsOurs) {
-            EXPECT_EQ(plan.ordinary, kScale);
-        }
+        const bool scaleShown = std::any_of(story.shown.begin(), story.shown.end(),
+                                            [](const StackingPolicy::Shown& s) { return s.window == kScale; });
+        EXPECT_EQ(plan.ordinary, scaleShown ? kScale : kNoWindow);
     }
 }
 

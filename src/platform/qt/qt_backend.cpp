@@ -258,7 +258,11 @@ void QtBackend::RestackStayOnTop() {
     for (const WindowId id : plan.windows) windows.push_back(NativeOf(*PeerOfId(id)));
     switch (plan.how) {
         case StackingPolicy::How::Nothing: return;
-        case StackingPolicy::How::RaiseIfFocusIsOurs: x11_.RaiseWhileFocusIn(windows, OurWindows()); return;
+        case StackingPolicy::How::RaiseIfFocusIsOurs: {
+            QtFormPeer* ordinary = PeerOfId(plan.ordinary);
+            x11_.RaiseWhileFocusIn(windows, OurWindows(), ordinary != nullptr ? NativeOf(*ordinary) : 0);
+            return;
+        }
         case StackingPolicy::How::RestackRequest:
         case StackingPolicy::How::ConfigureRequest:
         case StackingPolicy::How::FrameRequest: {

@@ -138,8 +138,8 @@ bool X11Connection::LiesBelow(unsigned long window, unsigned long other) const {
     return positionA >= 0 && positionB >= 0 && positionA < positionB;
 }
 
-void X11Connection::RaiseWhileFocusIn(const std::vector<unsigned long>& windows,
-                                      const std::vector<unsigned long>& ours) {
+void X11Connection::RaiseWhileFocusIn(const std::vector<unsigned long>& windows, const std::vector<unsigned long>& ours,
+                                      unsigned long ordinary) {
     if (!Valid()) return;
     Display* display = state_->display;
     // A window may be gone by now.
@@ -149,8 +149,19 @@ void X11Connection::RaiseWhileFocusIn(const std::vector<unsigned long>& windows,
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     const bool focused = std::find(ours.begin(), ours.end(), focus) != ours.end();
-    if (focused)
+    if (focused) {
         for (const unsigned long window : windows) XRaiseWindow(display, static_cast<Window>(window));
+    } else if (ordinary != 0) {
+        unsigned long above = ordinary;
+        for (const unsigned long window : windows) {
+            if (!LiesBelow(window, ordinary)) continue;
+            XWindowChanges changes{};
+            changes.sibling = static_cast<Window>(above);
+            changes.stack_mode = Above;
+            XConfigureWindow(display, static_cast<Window>(window), CWSibling | CWStackMode, &changes);
+            above = window;
+        }
+    }
     XUngrabServer(display);
     XFlush(display);
 }
