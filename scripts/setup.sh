@@ -21,8 +21,8 @@ packages=(
   openbox icewm fluxbox xfwm4 xfconf dbus-daemon
   # and metacity, marco (it reads the mouse settings of MATE's settings daemon), mutter, i3, kwin_x11
   metacity marco mate-settings-daemon-common mutter i3-wm kwin-x11
-  # a desktop panel's tray, which hosts the icon over D-Bus (StatusNotifierItem)
-  xfce4-panel
+  # a desktop panel's tray, which hosts the icon over D-Bus (StatusNotifierItem); openbox's panel
+  xfce4-panel tint2
   # checks of the code: static analysis and the formatter (python3 comes with them)
   clang-tidy-22 clang-format-14
 )

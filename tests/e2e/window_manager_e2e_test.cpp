@@ -397,6 +397,46 @@ TEST_P(EveryManagerE2e, TurnsThereAndBackPutTheWindowsExactlyEveryTime) {
     EXPECT_TRUE(w->Settle(up, w->scale));
 }
 
+// With the desktop's panel along the bottom edge: the start, Esc and the tray's show as without one;
+// and the pair pushed down against the panel's strip, where a manager that keeps windows out of it
+// holds them, stays together (the needle crosses the bar), and the keys go on from where it is.
+class PanelE2e : public WindowManagerE2e {
+protected:
+    XServer::Options ServerOptions() const override { return {.windowManager = GetParam(), .panel = true}; }
+};
+
+TEST_P(PanelE2e, ThePanelsStripHoldsThePairTogetherAndTheTrayShowsItBack) {
+    Start();
+    HideWithEsc();
+    ASSERT_TRUE(WaitUntil([&] { return BothHidden(); })) << "Esc did not hide the windows";
+    x->ClickTrayIcon(1);
+    ExpectShown(kStartPlaces, w->scale, "the scale");
+
+    x->Activate(w->scale);
+    ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); }));
+    // Fast steps of 5 down from Top 40, more than the screen is high: the pair ends at the lowest
+    // place the program allows, or where the manager holds it above the panel.
+    constexpr int kStepsPastTheBottom = 160;
+    for (int i = 0; i < kStepsPastTheBottom; ++i) x->Key(XK_Down, kControl);
+    const auto held =
+        WaitUntilSteady([&] { return w->Read(); }, kShowSettlesFor, kShowSettlesFor + 4 * kDefaultTimeout);
+    ASSERT_TRUE(held) << "the windows did not come to rest; they are at " << w->Read();
+    Placement want = *held;
+    EXPECT_GT(want.scaleTop, kStartPlaces.scaleTop) << "Ctrl+Down did not move the scale";
+    EXPECT_EQ(want.sliderTop - want.scaleTop, -10) << "the needle no longer crosses the bar";
+    EXPECT_EQ(want.sliderLeft - want.scaleLeft, 75) << "the slider left its place along the scale";
+
+    x->Key(XK_Up, kControl);
+    want.scaleTop -= 5;
+    want.sliderTop -= 5;
+    EXPECT_TRUE(w->WaitFor(want)) << "Ctrl+Up did not go on from where the windows are";
+
+    HideWithEsc();
+    ASSERT_TRUE(WaitUntil([&] { return BothHidden(); }));
+    x->ClickTrayIcon(1);
+    ExpectShown(want, w->scale, "the scale");
+}
+
 // With no X display to talk to, the program says which one it tried, in one line, and ends with 1.
 TEST(NoDisplayE2e, TheProgramNamesTheDisplayItTriedAndEndsWithOne) {
     const std::filesystem::path folder =
@@ -440,6 +480,10 @@ INSTANTIATE_TEST_SUITE_P(, EveryManagerE2e,
                                            WindowManager::kFluxbox, WindowManager::kXfwm4, WindowManager::kMetacity,
                                            WindowManager::kMarco, WindowManager::kMutter, WindowManager::kI3,
                                            WindowManager::kKwin),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, PanelE2e,
+                         ::testing::Values(WindowManager::kOpenbox, WindowManager::kIcewm, WindowManager::kFluxbox,
+                                           WindowManager::kXfwm4),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 INSTANTIATE_TEST_SUITE_P(, ManagerQuitsE2e,
                          ::testing::Values(WindowManager::kOpenbox, WindowManager::kIcewm, WindowManager::kFluxbox,
