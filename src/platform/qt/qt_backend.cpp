@@ -342,6 +342,19 @@ void QtBackend::FocusArrived(unsigned long window) {
     RestackStayOnTop();
 }
 
+void QtBackend::ActivateThroughQt(QtFormPeer& peer) {
+    // Qt sets the input focus itself, past the manager, when the window it holds the focus in is a
+    // transient of the one to activate (the slider of the scale). i3 then takes the focus but names
+    // no active window: the manager is asked instead, as the program's own repeats ask it.
+    QWindow* window = peer.Widget()->windowHandle();
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (ManagerRunning() && window != nullptr && focus != nullptr && focus != window && window->isAncestorOf(focus)) {
+        x11_.ActivateAgain(NativeOf(peer));
+        return;
+    }
+    peer.Widget()->activateWindow();
+}
+
 void QtBackend::Carry(const ActivationPolicy::Activation& activation) {
     QtFormPeer* peer = PeerOfId(activation.window);
     if (peer == nullptr) return;
@@ -352,13 +365,13 @@ void QtBackend::Carry(const ActivationPolicy::Activation& activation) {
     // window hears of it (the focus passes through it) before the one asked for last.
     if (QtFormPeer* before = PeerOfId(activation.before)) {
         if (activation.raiseFirst) before->Widget()->raise();
-        before->Widget()->activateWindow();
+        ActivateThroughQt(*before);
     }
     if (activation.raiseFirst) peer->Widget()->raise();
     if (activation.ofManager) {
         x11_.ActivateAgain(NativeOf(*peer));
     } else {
-        peer->Widget()->activateWindow();
+        ActivateThroughQt(*peer);
     }
     RestackStayOnTop();
     QTimer::singleShot(timing::kActivationSettles, qApp,
@@ -371,7 +384,7 @@ void QtBackend::Carry(const ActivationPolicy::Repeat& repeat) {
     if (repeat.ofManager) {
         x11_.ActivateAgain(NativeOf(*peer));
     } else {
-        peer->Widget()->activateWindow();
+        ActivateThroughQt(*peer);
     }
 }
 

@@ -108,6 +108,8 @@ private:
     void ReadScreens(const QScreen* gone = nullptr);
     void ScreensChanged(const QScreen* gone = nullptr);
     // Carry out what the activation rules ask.
+    // Activates the window through Qt, or asks the manager where Qt would go past it.
+    void ActivateThroughQt(QtFormPeer& peer);
     void Carry(const ActivationPolicy::Activation& activation);
     void Carry(const ActivationPolicy::Repeat& repeat);
     // The rules' activation is carried out once the running command is done.
