@@ -32,8 +32,8 @@ packages=(
   weston libwayland-dev wayland-protocols
   # a compositor without a manager, started and stopped while the program runs
   xcompmgr
-  # a desktop panel's tray, which hosts the icon over D-Bus (StatusNotifierItem)
-  xfce4-panel
+  # a desktop panel's tray, which hosts the icon over D-Bus (StatusNotifierItem); openbox's panel
+  xfce4-panel tint2
   # checks of the code: static analysis and the formatter (python3 comes with them)
   clang-tidy-22 clang-format-14
 )

@@ -19,6 +19,8 @@ StackingPolicy::Plan StackingPolicy::Restack(const std::vector<Shown>& shown, Se
     }
     if (focused != kNoWindow) plan.windows.push_back(focused);
     if (plan.windows.empty()) return {};
+    for (const Shown& s : shown)
+        if (!s.stayOnTop) plan.ordinary = s.window;
 
     if (!server.ManagerRunning()) {
         // Without a manager a raise puts the window above every other program's too: only while the
@@ -34,8 +36,6 @@ StackingPolicy::Plan StackingPolicy::Restack(const std::vector<Shown>& shown, Se
     // managers move the focus to a window they raise on request when no window has it for a moment,
     // as while a shown window is being focused; that the stay-on-top windows are transients of the
     // main window makes the others grant the request.
-    for (const Shown& s : shown)
-        if (!s.stayOnTop) plan.ordinary = s.window;
     if (plan.ordinary == kNoWindow) return {};
     std::vector<WindowId> below;
     below.reserve(plan.windows.size());
@@ -47,7 +47,14 @@ StackingPolicy::Plan StackingPolicy::Restack(const std::vector<Shown>& shown, Se
     // window they raise, and a popup menu opening or an About box being shown then closes). The
     // EWMH request where the manager takes it, else the ICCCM one (xfwm4). The manager is asked what
     // it supports only when a window has to go up.
-    plan.how = server.ManagerRestacks() ? How::RestackRequest : How::ConfigureRequest;
+    if (server.ManagerRestacks()) {
+        plan.how = How::RestackRequest;
+    } else {
+        // A manager without layers either (i3) raises a floating window whenever it focuses it, and
+        // focuses a window that asks to go up: the ICCCM request would move the focus off the scale,
+        // and the scale, refocused, would come up again.
+        plan.how = server.ManagerHasLayers() ? How::ConfigureRequest : How::FrameRequest;
+    }
     return plan;
 }
 

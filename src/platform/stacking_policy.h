@@ -21,6 +21,8 @@ public:
         virtual bool LiesBelow(WindowId window, WindowId other) = 0;
         // Whether the manager takes the EWMH restack request (_NET_RESTACK_WINDOW).
         virtual bool ManagerRestacks() = 0;
+        // Whether the manager keeps windows in layers on request (_NET_WM_STATE_ABOVE).
+        virtual bool ManagerHasLayers() = 0;
 
     protected:
         ~Server() = default;
@@ -35,13 +37,20 @@ public:
     enum class How {
         Nothing,
         // No manager: raise `windows` (bottom first), but only if the server says the focus is in
-        // one of the program's windows, checked under one server grab with the raise.
+        // one of the program's windows, checked under one server grab with the raise; otherwise put
+        // those lying below `ordinary` (if there is one) just above it, which covers no other
+        // program's window (the focus may be nowhere: a manager that ended took it along).
         RaiseIfFocusIsOurs,
         // Ask the manager to put each of `windows` just above the one before it (the first just
         // above `ordinary`), by the EWMH restack request ...
         RestackRequest,
-        // ... or, where the manager takes none, by the ICCCM configure request with a sibling.
+        // ... or, where the manager takes none, by the ICCCM configure request with a sibling ...
         ConfigureRequest,
+        // ... or, where it has neither that request nor layers, by a restack of the manager's frames
+        // around the windows: such a manager (i3) stacks by focus alone and takes a client's stacking
+        // request as one for the focus, and carries out requests for its frames, which it does not
+        // manage, as they are.
+        FrameRequest,
     };
     struct Plan {
         How how = How::Nothing;

@@ -290,6 +290,7 @@ XServer::XServer(const Options& options) {
     if (!dpy_) throw std::runtime_error("cannot open display " + name_);
     if (!options.monitors.empty()) SetMonitors(options.monitors);
     if (options.tray) StartTray(kStartTimeout);
+    withPanel_ = options.panel;
     if (options.windowManager != WindowManager::kNone)
         StartWindowManager(options.windowManager, options.compositing, kStartTimeout);
 }
@@ -401,18 +402,21 @@ void XServer::StartWindowManager(WindowManager wm, bool compositing, Duration ti
     std::vector<std::string> unset = {"DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "SESSION_MANAGER",
                                       "DESKTOP_AUTOSTART_ID"};
     std::vector<std::string> argv;
+    if (withPanel_) PreparePanel(wm, home);
     switch (wm) {
         case WindowManager::kNone: return;
         case WindowManager::kOpenbox: argv = {"openbox", "--sm-disable"}; break;
         case WindowManager::kIcewm:
-            WriteText(home / ".icewm" / "preferences", kIcewmPreferences);
+            if (!withPanel_) WriteText(home / ".icewm" / "preferences", kIcewmPreferences);
             set.push_back("ICEWM_PRIVCFG=" + (home / ".icewm").string());
             argv = {"icewm"};
             break;
         case WindowManager::kFluxbox:
             WriteText(home / ".fluxbox" / "overlay", kFluxboxOverlay);
-            WriteText(home / ".fluxbox" / "init", std::string(kFluxboxInit) + "session.styleOverlay: " +
-                                                      (home / ".fluxbox" / "overlay").string() + "\n");
+            // With a panel, its lines are in the file already and come after these: the later win.
+            WriteText(home / ".fluxbox" / "init",
+                      std::string(kFluxboxInit) + "session.styleOverlay: " + (home / ".fluxbox" / "overlay").string() +
+                          "\n" + (withPanel_ ? ReadFile(home / ".fluxbox" / "init") : ""));
             argv = {"fluxbox", "-rc", (home / ".fluxbox" / "init").string()};
             break;
         case WindowManager::kXfwm4: {
@@ -474,6 +478,7 @@ void XServer::StartWindowManager(WindowManager wm, bool compositing, Duration ti
     if (!answers)
         throw std::runtime_error(std::string(NameOf(wm)) + " did not start; its log:\n" +
                                  Tail(ReadFile(logDir_ / "wm.log")));
+    if (withPanel_) StartPanel(wm, home, Environment(set, unset), timeout);
 }
 
 bool XServer::ManagerMapsAWindow(Duration timeout) {
@@ -510,6 +515,7 @@ void XServer::StartTray(Duration timeout) {
 }
 
 XServer::~XServer() {
+    panel_.reset();
     compositor_.reset();
     wmProcess_.reset();
     sessionBus_.reset();

@@ -23,9 +23,11 @@
 // and the server is ready once the manager announces itself (_NET_SUPPORTING_WM_CHECK) and the tray
 // panel is back on the screen in its frame. Under a reparenting manager a client's parent is a frame:
 // TopLevelOf finds the root child that holds a window, StackingOrder and IsAbove compare those, and
-// GeometryOf still gives the client's own rectangle. The managers' own panels stay off: trayer is
-// the one tray host under every manager (icewm's taskbar and fluxbox's toolbar would each claim the
-// tray selection); a taskbar's buttons follow _NET_WM_STATE, which NetWmState reads.
+// GeometryOf still gives the client's own rectangle. The managers' own panels stay off unless a test
+// asks for one (Options::panel); trayer is the one tray host under every manager, so a panel comes
+// without its tray (icewm's taskbar and fluxbox's toolbar would each claim the tray selection, and
+// the clicks a test sends go to trayer's icon); a taskbar's buttons follow _NET_WM_STATE, which
+// NetWmState reads.
 //
 // Every wait is bounded and polls a condition; nothing sleeps for a fixed time to "let things settle":
 // a settled state is one seen unchanged over a quiet period (WaitUntilSteady), and a scenario that
@@ -233,6 +235,11 @@ void PrintTo(WindowManager wm, std::ostream* os);
 
 // One private X server (Xvfb) with an optional tray host and window manager, and the test's
 // connection to it.
+// xfce4-panel's settings as xfconf keeps them: one panel 32 px high along a whole edge, at
+// `position` (xfconf's "p=…;x=…;y=…"), holding `plugin` alone (its property "plugin-1", with what
+// it holds) (harness_panels.cpp).
+std::string XfcePanelSettings(const std::string& position, const std::string& plugin);
+
 class XServer {
 public:
     struct Options {
@@ -243,6 +250,10 @@ public:
         // The manager's own compositor on: metacity (its XRender compositor), marco and xfwm4, whose
         // compositors the entries above leave off. mutter composites always; the others have none.
         bool compositing = false;
+        // The desktop's own panel along the bottom edge, with the manager: tint2 with openbox, icewm's
+        // taskbar, fluxbox's toolbar, xfce4-panel with xfwm4 (harness_panels.cpp). Each without a tray
+        // of its own, so that trayer stays the one tray host the tray's clicks go to.
+        bool panel = false;
         // Extensions the server leaves out ("MIT-SHM", "DAMAGE"), as servers without them do.
         // The initializers let a designated initializer leave these fields out without a warning.
         std::vector<std::string> withoutExtensions{};  // NOLINT(readability-redundant-member-init)
@@ -270,6 +281,9 @@ public:
     // selection, Stop until it has let go of it; either throws when that does not come.
     void StartCompositor(Duration timeout = kStartTimeout);
     void StopCompositor(Duration timeout = kDefaultTimeout);
+    // Ends the window manager as a session's end or a crash would (SIGTERM, then SIGKILL), and waits
+    // until the root no longer names a running manager (harness_manager_quit.cpp).
+    void StopWindowManager();
 
     // --- Finding windows -----------------------------------------------------------------------
     // Every window under the root, depth first, parents before children.
@@ -402,6 +416,13 @@ private:
     void KeyEvent(unsigned keycode, bool press);
     void StartTray(Duration timeout);
     void StartWindowManager(WindowManager wm, bool compositing, Duration timeout);
+    // The panel's settings, written into the manager's home before the manager (and the settings
+    // service it starts) comes up; the manager's own settings for those whose panel is their own.
+    void PreparePanel(WindowManager wm, const std::filesystem::path& home);
+    // The panel beside the manager, started in its environment; ready once the manager has taken
+    // the panel's strip off the work area.
+    void StartPanel(WindowManager wm, const std::filesystem::path& home, const std::vector<std::string>& env,
+                    Duration timeout);
     // Whether the manager maps and frames a window of ours within `timeout` (it answers requests).
     bool ManagerMapsAWindow(Duration timeout);
     // A private D-Bus session bus for the window manager, ended with the server; its address.
@@ -414,6 +435,8 @@ private:
     std::unique_ptr<Process> sessionBus_;  // the window manager's private D-Bus (where it wants one)
     std::unique_ptr<Process> wmProcess_;
     std::unique_ptr<Process> compositor_;  // StartCompositor's xcompmgr
+    std::unique_ptr<Process> panel_;  // a panel program beside the manager (tint2, xfce4-panel)
+    bool withPanel_ = false;
     WindowManager windowManager_ = WindowManager::kNone;
     Display* dpy_ = nullptr;
     std::string name_;

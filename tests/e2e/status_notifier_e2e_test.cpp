@@ -251,7 +251,8 @@ protected:
 
     // The panel keeps its settings in xfconf, a service of the session bus, which reads them from here.
     std::unique_ptr<Process> StartSessionBus() override {
-        WriteFile(Home() / ".config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml", kPanelSettings);
+        WriteFile(Home() / ".config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml",
+                  XfcePanelSettings(kPanelPosition, kPanelPlugin));
         return StartDesktopSessionBus(socket(), PanelEnvironment());
     }
 
@@ -285,30 +286,12 @@ protected:
 
 private:
     static constexpr int kSmallestIcon = 16;
-    // One panel along the top edge, 32 px high, with the systray plugin alone, whose left click
-    // activates an item rather than opening its menu.
-    static constexpr const char* kPanelSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=6;x=0;y=0"/>
-      <property name="length" type="uint" value="100"/>
-      <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="32"/>
-      <property name="plugin-ids" type="array">
-        <value type="int" value="1"/>
-      </property>
-    </property>
-  </property>
-  <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="systray">
+    // One panel along the top edge with the systray plugin alone, whose left click activates an item
+    // rather than opening its menu.
+    static constexpr const char* kPanelPosition = "p=6;x=0;y=0";
+    static constexpr const char* kPanelPlugin = R"(<property name="plugin-1" type="string" value="systray">
       <property name="menu-is-primary" type="bool" value="false"/>
-    </property>
-  </property>
-</channel>
-)";
+    </property>)";
 
     fs::path Home() const { return x->logFolder() / "panel-home"; }
     std::vector<std::string> PanelEnvironment() const {

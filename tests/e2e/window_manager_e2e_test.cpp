@@ -5,9 +5,9 @@
 // holds the keyboard focus after a show from the tray, both windows stand where the program puts them
 // after drags and keys, the slider stays above the scale and another program's window while the program
 // is active and gives way while the other program is, menus open at the cursor, and the settings dialog
-// and the About box get the focus when they open. Under those and metacity, marco and mutter, the
-// cases that tell most run too: the hide and the show, the slider over the scale, the top edge of the
-// screen, and turns; the last two under i3 and kwin_x11 as well.
+// and the About box get the focus when they open. Under those and metacity, marco, mutter, i3 and
+// kwin_x11, the cases that tell most run too: the hide and the show, the slider over the scale, the
+// top edge of the screen, and turns. Under each manager, it is ended mid-run too.
 #include "vemto_expect.h"
 #include "vemto_windows.h"
 
@@ -340,15 +340,24 @@ TEST_P(EveryManagerE2e, TheSliderLiesOverTheScaleAtStartAndAfterClicksOnTheScale
     }
 }
 
+// The manager ends mid-run (it crashed, or the session is changing managers): both windows stay on
+// the screen where they were, the slider over the scale, and a click on the scale keeps it there.
+class ManagerQuitsE2e : public EveryManagerE2e {};
+
+TEST_P(ManagerQuitsE2e, BothWindowsStayWithTheSliderOverTheScale) {
+    Start();
+    x->StopWindowManager();
+    EXPECT_TRUE(WaitUntil([&] { return BothShown(); })) << "the windows went with the manager";
+    EXPECT_TRUE(w->WaitFor(kStartPlaces));
+    EXPECT_TRUE(WaitUntil([&] { return x->IsAbove(w->slider, w->scale); })) << "the slider lies under the scale";
+    ClickTheScaleAndExpectTheSliderOver(kStartPlaces);
+}
+
 // Ctrl+Up pushes the pair to the top, the scale's Top to -23 and the slider's to -33, its needle
 // above the screen. A manager that refuses that place for the slider holds it level with the
 // screen's top: the scale then goes down with it, so that the needle still crosses the bar, and
 // the keys go on from where the windows are.
-// The places alone, which hold under i3 and kwin_x11 too, where the slider still comes to lie under
-// the scale at times (kwin_x11 at start, i3 after a click on the scale) and the cases above fail.
-class EveryManagerPlacesE2e : public EveryManagerE2e {};
-
-TEST_P(EveryManagerPlacesE2e, AtTheTopEdgeTheSliderKeepsItsPlaceOverTheScale) {
+TEST_P(EveryManagerE2e, AtTheTopEdgeTheSliderKeepsItsPlaceOverTheScale) {
     Start();
     x->Activate(w->scale);
     ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); }));
@@ -374,7 +383,7 @@ TEST_P(EveryManagerPlacesE2e, AtTheTopEdgeTheSliderKeepsItsPlaceOverTheScale) {
 
 // Keypad 4 and 8 turn the scale to EdgeLeft and back, four times: each time both windows stand
 // where the layout puts them, the scale 30 to the left in EdgeLeft and back in EdgeUp.
-TEST_P(EveryManagerPlacesE2e, TurnsThereAndBackPutTheWindowsExactlyEveryTime) {
+TEST_P(EveryManagerE2e, TurnsThereAndBackPutTheWindowsExactlyEveryTime) {
     Start();
     const int L = kStartPlaces.scaleLeft, T = kStartPlaces.scaleTop;
     const Placement left{L - 30, T, L - 10, T + 75};
@@ -390,6 +399,46 @@ TEST_P(EveryManagerPlacesE2e, TurnsThereAndBackPutTheWindowsExactlyEveryTime) {
     }
     // Still, once the manager has answered every move.
     EXPECT_TRUE(w->Settle(up, w->scale));
+}
+
+// With the desktop's panel along the bottom edge: the start, Esc and the tray's show as without one;
+// and the pair pushed down against the panel's strip, where a manager that keeps windows out of it
+// holds them, stays together (the needle crosses the bar), and the keys go on from where it is.
+class PanelE2e : public WindowManagerE2e {
+protected:
+    XServer::Options ServerOptions() const override { return {.windowManager = GetParam(), .panel = true}; }
+};
+
+TEST_P(PanelE2e, ThePanelsStripHoldsThePairTogetherAndTheTrayShowsItBack) {
+    Start();
+    HideWithEsc();
+    ASSERT_TRUE(WaitUntil([&] { return BothHidden(); })) << "Esc did not hide the windows";
+    x->ClickTrayIcon(1);
+    ExpectShown(kStartPlaces, w->scale, "the scale");
+
+    x->Activate(w->scale);
+    ASSERT_TRUE(WaitUntil([&] { return x->HasInputFocus(w->scale); }));
+    // Fast steps of 5 down from Top 40, more than the screen is high: the pair ends at the lowest
+    // place the program allows, or where the manager holds it above the panel.
+    constexpr int kStepsPastTheBottom = 160;
+    for (int i = 0; i < kStepsPastTheBottom; ++i) x->Key(XK_Down, kControl);
+    const auto held =
+        WaitUntilSteady([&] { return w->Read(); }, kShowSettlesFor, kShowSettlesFor + 4 * kDefaultTimeout);
+    ASSERT_TRUE(held) << "the windows did not come to rest; they are at " << w->Read();
+    Placement want = *held;
+    EXPECT_GT(want.scaleTop, kStartPlaces.scaleTop) << "Ctrl+Down did not move the scale";
+    EXPECT_EQ(want.sliderTop - want.scaleTop, -10) << "the needle no longer crosses the bar";
+    EXPECT_EQ(want.sliderLeft - want.scaleLeft, 75) << "the slider left its place along the scale";
+
+    x->Key(XK_Up, kControl);
+    want.scaleTop -= 5;
+    want.sliderTop -= 5;
+    EXPECT_TRUE(w->WaitFor(want)) << "Ctrl+Up did not go on from where the windows are";
+
+    HideWithEsc();
+    ASSERT_TRUE(WaitUntil([&] { return BothHidden(); }));
+    x->ClickTrayIcon(1);
+    ExpectShown(want, w->scale, "the scale");
 }
 
 // With no X display to talk to, the program says which one it tried, in one line, and ends with 1.
@@ -433,13 +482,17 @@ INSTANTIATE_TEST_SUITE_P(, WindowManagerE2e,
 INSTANTIATE_TEST_SUITE_P(, EveryManagerE2e,
                          ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox, WindowManager::kIcewm,
                                            WindowManager::kFluxbox, WindowManager::kXfwm4, WindowManager::kMetacity,
-                                           WindowManager::kMarco, WindowManager::kMutter),
-                         [](const auto& info) { return std::string(NameOf(info.param)); });
-INSTANTIATE_TEST_SUITE_P(, EveryManagerPlacesE2e,
-                         ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox, WindowManager::kIcewm,
-                                           WindowManager::kFluxbox, WindowManager::kXfwm4, WindowManager::kMetacity,
                                            WindowManager::kMarco, WindowManager::kMutter, WindowManager::kI3,
                                            WindowManager::kKwin),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, PanelE2e,
+                         ::testing::Values(WindowManager::kOpenbox, WindowManager::kIcewm, WindowManager::kFluxbox,
+                                           WindowManager::kXfwm4),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, ManagerQuitsE2e,
+                         ::testing::Values(WindowManager::kOpenbox, WindowManager::kIcewm, WindowManager::kFluxbox,
+                                           WindowManager::kXfwm4, WindowManager::kMetacity, WindowManager::kMarco,
+                                           WindowManager::kMutter, WindowManager::kI3, WindowManager::kKwin),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@ constexpr WindowId kAbout = 23;   // stay-on-top
 struct FakeServer final : StackingPolicy::Server {
     bool manager = true;
     bool restacks = true;  // the manager takes _NET_RESTACK_WINDOW (openbox, icewm, fluxbox; not xfwm4)
+    bool layers = true;    // the manager keeps windows above on request (every one here but i3)
     WindowId focus = kNoWindow;
     std::set<WindowId> belowOrdinary;  // the stay-on-top windows the ordinary one covers
     int supportQuestions = 0;
@@ -37,6 +39,10 @@ struct FakeServer final : StackingPolicy::Server {
         ++supportQuestions;
         return restacks;
     }
+    bool ManagerHasLayers() override {
+        ++supportQuestions;
+        return layers;
+    }
 };
 
 struct Story {
@@ -47,9 +53,10 @@ struct Story {
     std::vector<WindowId> windows;  // bottom first
 };
 
-FakeServer Manager(bool restacks, std::set<WindowId> below, WindowId focus = kNoWindow) {
+FakeServer Manager(bool restacks, std::set<WindowId> below, WindowId focus = kNoWindow, bool layers = true) {
     FakeServer server;
     server.restacks = restacks;
+    server.layers = layers;
     server.belowOrdinary = std::move(below);
     server.focus = focus;
     return server;
@@ -74,6 +81,12 @@ TEST(StackingPolicy, StoriesOfRestacks) {
          Manager(false, {kSlider}),
          scaleSliderAbout,
          How::ConfigureRequest,
+         {kSlider}},
+        {"i3 has neither the restack request nor layers, and takes the ICCCM request as one to focus the "
+         "slider: its frame goes over the scale's instead",
+         Manager(false, {kSlider}, kNoWindow, false),
+         scaleSliderAbout,
+         How::FrameRequest,
          {kSlider}},
         {"a stay-on-top window already above the scale is left alone (a raise could move the focus)",
          Manager(true, {}),
@@ -102,6 +115,12 @@ TEST(StackingPolicy, StoriesOfRestacks) {
          scaleSliderAbout,
          How::RaiseIfFocusIsOurs,
          {kSlider, kAbout}},
+        {"no manager, the focus nowhere (a manager that ended took it along): the raise names the scale, for "
+         "the stay-on-top windows below it to go just above it",
+         NoManager(kNoWindow),
+         {{kSlider, true}, {kScale, false}},
+         How::RaiseIfFocusIsOurs,
+         {kSlider}},
         {"no manager: the focused stay-on-top window is raised last",
          NoManager(kSlider),
          scaleSliderAbout,
@@ -119,9 +138,9 @@ TEST(StackingPolicy, StoriesOfRestacks) {
         EXPECT_EQ(plan.how, story.how);
         if (story.how == How::Nothing) continue;
         EXPECT_EQ(plan.windows, story.windows);
-        if (story.how != How::RaiseIfFocusIsOurs) {
-            EXPECT_EQ(plan.ordinary, kScale);
-        }
+        const bool scaleShown = std::any_of(story.shown.begin(), story.shown.end(),
+                                            [](const StackingPolicy::Shown& s) { return s.window == kScale; });
+        EXPECT_EQ(plan.ordinary, scaleShown ? kScale : kNoWindow);
     }
 }
 
@@ -131,9 +150,11 @@ TEST(StackingPolicy, AsksWhatTheManagerSupportsOnlyWhenAWindowMustGoUp) {
     const struct {
         std::set<WindowId> below;
         int questions;
-    } cases[] = {{{}, 0}, {{kSlider}, 1}, {{kSlider, kAbout}, 1}};
+        bool restacks;
+    } cases[] = {
+        {{}, 0, true}, {{kSlider}, 1, true}, {{kSlider, kAbout}, 1, true}, {{}, 0, false}, {{kSlider}, 2, false}};
     for (const auto& c : cases) {
-        FakeServer server = Manager(true, c.below);
+        FakeServer server = Manager(c.restacks, c.below);
         StackingPolicy::Restack(shown, server);
         EXPECT_EQ(server.supportQuestions, c.questions) << c.below.size() << " windows below the scale";
     }

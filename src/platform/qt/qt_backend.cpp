@@ -265,17 +265,24 @@ void QtBackend::RestackStayOnTop() {
     for (const WindowId id : plan.windows) windows.push_back(NativeOf(*PeerOfId(id)));
     switch (plan.how) {
         case StackingPolicy::How::Nothing: return;
-        case StackingPolicy::How::RaiseIfFocusIsOurs: x11_.RaiseWhileFocusIn(windows, OurWindows()); return;
+        case StackingPolicy::How::RaiseIfFocusIsOurs: {
+            QtFormPeer* ordinary = PeerOfId(plan.ordinary);
+            x11_.RaiseWhileFocusIn(windows, OurWindows(), ordinary != nullptr ? NativeOf(*ordinary) : 0);
+            return;
+        }
         case StackingPolicy::How::RestackRequest:
-        case StackingPolicy::How::ConfigureRequest: {
+        case StackingPolicy::How::ConfigureRequest:
+        case StackingPolicy::How::FrameRequest: {
             // Each window just above the ordinary one, or the one put there before it.
             unsigned long above = NativeOf(*PeerOfId(plan.ordinary));
             for (std::size_t i = 0; i < windows.size(); ++i) {
                 PeerOfId(plan.windows[i])->RestackRequested();
                 if (plan.how == StackingPolicy::How::RestackRequest) {
                     x11_.RestackAbove(windows[i], above);
-                } else {
+                } else if (plan.how == StackingPolicy::How::ConfigureRequest) {
                     x11_.ConfigureAbove(windows[i], above);
+                } else {
+                    x11_.RestackFrameAbove(windows[i], above);
                 }
                 above = windows[i];
             }
@@ -292,6 +299,11 @@ QWindow* QtBackend::StackingParentFor(const Form& form) {
     // The slider is shown before the main window: its native window must exist (unmapped) to be named.
     peer->EnsureNative();
     return peer->Widget()->windowHandle();
+}
+
+void QtBackend::MapStackingParentFirst(const Form& form) {
+    if (StackingParentFor(form) == nullptr) return;
+    PeerOf(*Application->MainForm())->MapWaitingFirstShow();
 }
 
 void QtBackend::RequestActivation(QtFormPeer& peer) {
@@ -338,6 +350,19 @@ void QtBackend::FocusArrived(unsigned long window) {
     RestackStayOnTop();
 }
 
+void QtBackend::ActivateThroughQt(QtFormPeer& peer) {
+    // Qt sets the input focus itself, past the manager, when the window it holds the focus in is a
+    // transient of the one to activate (the slider of the scale). i3 then takes the focus but names
+    // no active window: the manager is asked instead, as the program's own repeats ask it.
+    QWindow* window = peer.Widget()->windowHandle();
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (ManagerRunning() && window != nullptr && focus != nullptr && focus != window && window->isAncestorOf(focus)) {
+        x11_.ActivateAgain(NativeOf(peer));
+        return;
+    }
+    peer.Widget()->activateWindow();
+}
+
 void QtBackend::Carry(const ActivationPolicy::Activation& activation) {
     QtFormPeer* peer = PeerOfId(activation.window);
     if (peer == nullptr) return;
@@ -348,13 +373,13 @@ void QtBackend::Carry(const ActivationPolicy::Activation& activation) {
     // window hears of it (the focus passes through it) before the one asked for last.
     if (QtFormPeer* before = PeerOfId(activation.before)) {
         if (activation.raiseFirst) before->Widget()->raise();
-        before->Widget()->activateWindow();
+        ActivateThroughQt(*before);
     }
     if (activation.raiseFirst) peer->Widget()->raise();
     if (activation.ofManager) {
         x11_.ActivateAgain(NativeOf(*peer));
     } else {
-        peer->Widget()->activateWindow();
+        ActivateThroughQt(*peer);
     }
     RestackStayOnTop();
     QTimer::singleShot(timing::kActivationSettles, qApp,
@@ -367,7 +392,7 @@ void QtBackend::Carry(const ActivationPolicy::Repeat& repeat) {
     if (repeat.ofManager) {
         x11_.ActivateAgain(NativeOf(*peer));
     } else {
-        peer->Widget()->activateWindow();
+        ActivateThroughQt(*peer);
     }
 }
 

@@ -86,6 +86,7 @@ public:
     // is the stay-on-top rule while the program is active; while another program is, its windows go
     // over both. nullptr for the main form itself and for ordinary forms.
     QWindow* StackingParentFor(const Form& form) override;
+    void MapStackingParentFirst(const Form& form) override;
     bool ManagerRunning() const override { return x11_.ManagerRunning(); }
 
     // Activation: the window asked for last wins, as soon as it is mapped. (Qt activates a window
@@ -117,6 +118,8 @@ private:
     void ReadScreens(const QScreen* gone = nullptr);
     void ScreensChanged(const QScreen* gone = nullptr);
     // Carry out what the activation rules ask.
+    // Activates the window through Qt, or asks the manager where Qt would go past it.
+    void ActivateThroughQt(QtFormPeer& peer);
     void Carry(const ActivationPolicy::Activation& activation);
     void Carry(const ActivationPolicy::Repeat& repeat);
     // The rules' activation is carried out once the running command is done.

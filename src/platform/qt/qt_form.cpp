@@ -397,10 +397,19 @@ void QtFormPeer::ShowNative() {
         [this] {
             firstMapQueued_ = false;
             if (!form_.Visible() || mappedOnce_) return;
+            // A manager reads WM_TRANSIENT_FOR as it takes a window on. kwin takes a window whose
+            // parent it does not manage yet for a transient of the program's whole group, and keeps
+            // the parent, mapped after it, above it for good: the slider would lie under the scale.
+            host_.MapStackingParentFirst(form_);
             MapNow();
             host_.RestackStayOnTop();
         },
         Qt::QueuedConnection);
+}
+
+void QtFormPeer::MapWaitingFirstShow() {
+    if (!firstMapQueued_ || !form_.Visible() || mappedOnce_) return;
+    MapNow();
 }
 
 void QtFormPeer::MapNow() {
@@ -408,7 +417,10 @@ void QtFormPeer::MapNow() {
     if (!widget_->isVisible()) {
         const auto window = static_cast<unsigned long>(widget_->winId());
         // Both are read by a manager when the window maps.
-        if (QWindow* parent = host_.StackingParentFor(form_)) widget_->windowHandle()->setTransientParent(parent);
+        if (QWindow* parent = host_.StackingParentFor(form_)) {
+            widget_->windowHandle()->setTransientParent(parent);
+            if (form_.GetBorderStyle() != BorderStyle::bsSingle) host_.X11().TypeAsOrdinaryBeforeMap(window);
+        }
         host_.X11().SetStatesBeforeMap(window);
         const QImage picture = widget_->grab().toImage().convertToFormat(QImage::Format_RGB32);
         host_.X11().SetPictureAtMap(window, reinterpret_cast<const uint32_t*>(picture.constBits()), picture.width(),

@@ -60,6 +60,9 @@ public:
     // Maps the window, its states set first. The first showing waits for the end of the command
     // that asked for it (see MapNow).
     void ShowNative();
+    // A first showing still waiting for the end of its command maps now: the command is done (a
+    // window whose first showing has come up asked for this one first).
+    void MapWaitingFirstShow();
     // The window has been mapped and can be drawn on (and so activated).
     void OnExposed();
     bool IsExposed() const;

@@ -33,6 +33,8 @@ public:
     virtual void RestackStayOnTop() = 0;
     // The window a stay-on-top form's window is a transient of; nullptr for none.
     virtual QWindow* StackingParentFor(const Form& form) = 0;
+    // Maps that window now if its first showing is waiting, before the stay-on-top form's own.
+    virtual void MapStackingParentFirst(const Form& form) = 0;
 
 protected:
     ~FormHost() = default;

@@ -31,4 +31,6 @@ bool PolicyServer::LiesBelow(WindowId window, WindowId other) {
 
 bool PolicyServer::ManagerRestacks() { return backend_.X11().ManagerSupports("_NET_RESTACK_WINDOW"); }
 
+bool PolicyServer::ManagerHasLayers() { return backend_.X11().ManagerSupports("_NET_WM_STATE_ABOVE"); }
+
 }  // namespace ui::qt

@@ -17,6 +17,7 @@ public:
     bool HoldsFocus(WindowId window) override;
     bool LiesBelow(WindowId window, WindowId other) override;
     bool ManagerRestacks() override;
+    bool ManagerHasLayers() override;
 
 private:
     QtBackend& backend_;

@@ -2,6 +2,7 @@
 
 #include <xcb/xproto.h>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <optional>
 
@@ -39,7 +40,13 @@ bool X11EventListener::nativeEventFilter(const QByteArray& eventType, void* mess
         case XCB_REPARENT_NOTIFY: {
             const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
             if (reparent->event != reparent->window) return false;
-            reports_.Reparented(reparent->window, reparent->parent, reparent->parent == backend_.X11().Root());
+            const bool toRoot = reparent->parent == backend_.X11().Root();
+            reports_.Reparented(reparent->window, reparent->parent, toRoot);
+            // A manager that ends lets go of the windows in whatever order, and may leave the focus
+            // nowhere: the stay-on-top windows are put back over the ordinary one.
+            if (toRoot && backend_.PeerOfWindow(reparent->window) != nullptr)
+                QMetaObject::invokeMethod(
+                    qApp, [this] { backend_.RestackStayOnTop(); }, Qt::QueuedConnection);
             return false;
         }
         case XCB_CONFIGURE_NOTIFY: {

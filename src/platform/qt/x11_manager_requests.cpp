@@ -41,6 +41,21 @@ std::vector<unsigned long> Property32(Display* display, Window window, Atom prop
     return values;
 }
 
+// The child of the root that holds `w`: a manager's frame around it, or `w` itself; None when the
+// window is gone.
+Window TopLevelOf(Display* display, Window w) {
+    for (;;) {
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, w, &root, &parent, &children, &count) == 0) return None;
+        if (children != nullptr) XFree(children);
+        if (parent == None || parent == root) return w;
+        w = parent;
+    }
+}
+
 }  // namespace
 
 bool X11Connection::ManagerRunning() const {
@@ -84,25 +99,29 @@ void X11Connection::SetStatesBeforeMap(unsigned long window) {
     XFlush(display);
 }
 
+void X11Connection::TypeAsOrdinaryBeforeMap(unsigned long window) {
+    Display* display = toolkit_ != nullptr ? toolkit_ : state_->display;
+    if (display == nullptr) return;
+    const Atom property = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom utility = XInternAtom(display, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    const Atom normal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    constexpr long kMostTypes = 16;
+    std::vector<Atom> types;
+    for (const unsigned long type : Property32(display, window, property, XA_ATOM, kMostTypes))
+        if (type != utility) types.push_back(type);
+    if (std::find(types.begin(), types.end(), normal) == types.end()) types.push_back(normal);
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(types.data()), static_cast<int>(types.size()));
+    XFlush(display);
+}
+
 bool X11Connection::LiesBelow(unsigned long window, unsigned long other) const {
     if (!Valid()) return false;
     Display* display = state_->display;
     // Either window may have been destroyed by now.
     const ScopedXErrorTrap trap(display);
-    auto topLevel = [&](Window w) {
-        for (;;) {
-            Window root = None;
-            Window parent = None;
-            Window* children = nullptr;
-            unsigned count = 0;
-            if (XQueryTree(display, w, &root, &parent, &children, &count) == 0) return Window(None);
-            if (children != nullptr) XFree(children);
-            if (parent == None || parent == root) return w;
-            w = parent;
-        }
-    };
-    const Window a = topLevel(window);
-    const Window b = topLevel(other);
+    const Window a = TopLevelOf(display, static_cast<Window>(window));
+    const Window b = TopLevelOf(display, static_cast<Window>(other));
     Window root = None;
     Window parent = None;
     Window* children = nullptr;
@@ -119,8 +138,8 @@ bool X11Connection::LiesBelow(unsigned long window, unsigned long other) const {
     return positionA >= 0 && positionB >= 0 && positionA < positionB;
 }
 
-void X11Connection::RaiseWhileFocusIn(const std::vector<unsigned long>& windows,
-                                      const std::vector<unsigned long>& ours) {
+void X11Connection::RaiseWhileFocusIn(const std::vector<unsigned long>& windows, const std::vector<unsigned long>& ours,
+                                      unsigned long ordinary) {
     if (!Valid()) return;
     Display* display = state_->display;
     // A window may be gone by now.
@@ -130,8 +149,19 @@ void X11Connection::RaiseWhileFocusIn(const std::vector<unsigned long>& windows,
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     const bool focused = std::find(ours.begin(), ours.end(), focus) != ours.end();
-    if (focused)
+    if (focused) {
         for (const unsigned long window : windows) XRaiseWindow(display, static_cast<Window>(window));
+    } else if (ordinary != 0) {
+        unsigned long above = ordinary;
+        for (const unsigned long window : windows) {
+            if (!LiesBelow(window, ordinary)) continue;
+            XWindowChanges changes{};
+            changes.sibling = static_cast<Window>(above);
+            changes.stack_mode = Above;
+            XConfigureWindow(display, static_cast<Window>(window), CWSibling | CWStackMode, &changes);
+            above = window;
+        }
+    }
     XUngrabServer(display);
     XFlush(display);
 }
@@ -201,6 +231,21 @@ void X11Connection::ConfigureAbove(unsigned long window, unsigned long sibling) 
     const ScopedXErrorTrap trap(display);
     XReconfigureWMWindow(display, static_cast<Window>(window), DefaultScreen(display), CWSibling | CWStackMode,
                          &changes);
+    XFlush(display);
+}
+
+void X11Connection::RestackFrameAbove(unsigned long window, unsigned long sibling) {
+    if (!Valid()) return;
+    Display* display = state_->display;
+    // Either window, or the manager's frame, may be gone by now.
+    const ScopedXErrorTrap trap(display);
+    const Window frame = TopLevelOf(display, static_cast<Window>(window));
+    const Window siblingFrame = TopLevelOf(display, static_cast<Window>(sibling));
+    if (frame == None || siblingFrame == None || frame == siblingFrame) return;
+    XWindowChanges changes{};
+    changes.sibling = siblingFrame;
+    changes.stack_mode = Above;
+    XConfigureWindow(display, frame, CWSibling | CWStackMode, &changes);
     XFlush(display);
 }
 

@@ -44,6 +44,11 @@ public:
     // Before each map: keeps the window off the taskbar and the pager. A manager reads a window's
     // _NET_WM_STATE only when it maps and removes it when it is withdrawn, so it is set every time.
     void SetStatesBeforeMap(unsigned long window);
+    // Before a map: `window`, a toolkit's tool window, is typed as an ordinary one instead. kwin hides
+    // the tool windows (_NET_WM_WINDOW_TYPE_UTILITY) that are transients of another of the program's
+    // windows whenever another program, or none, is active, and shows them again only when the
+    // window they belong to is activated: the slider would vanish while the scale stays.
+    void TypeAsOrdinaryBeforeMap(unsigned long window);
     // Before a map: the server is to paint `pixels` (width x height, 0xAARRGGBB, rows without gaps) as
     // the window's background, so that the window's first frame on the screen is its picture; a
     // window of an unusual visual is left as it is. ForgetPictureAtMap, once the window has painted
@@ -63,6 +68,10 @@ public:
     // with a sibling, which such a manager (xfwm4) carries out without focusing the window, as it
     // does on a plain raise.
     void ConfigureAbove(unsigned long window, unsigned long sibling);
+    // Under a manager with neither (i3): puts the frame around `window` just above the one around
+    // `sibling`. The request on a frame, a window the manager does not manage, reaches the manager,
+    // which carries it out as it is.
+    void RestackFrameAbove(unsigned long window, unsigned long sibling);
     // Under a manager: asks it again to activate `window`, on the user's behalf (_NET_ACTIVE_WINDOW
     // from a pager), after it focused another of the program's windows as it mapped it. A repeat of
     // the program's own request, which carries the time of the user's last input, is refused by a
@@ -77,8 +86,11 @@ public:
     // Whether the running manager lists `hint` among the hints it supports (_NET_SUPPORTED).
     bool ManagerSupports(const char* hint) const;
     // Raises `windows` (bottom first) if the input focus is in one of `ours`, both under one server
-    // grab, so that no other client's focus change or raise comes in between.
-    void RaiseWhileFocusIn(const std::vector<unsigned long>& windows, const std::vector<unsigned long>& ours);
+    // grab, so that no other client's focus change or raise comes in between. Otherwise each of
+    // `windows` that lies below `ordinary` (if any) goes just above it, or above the one put there
+    // before it: over the program's own window, under every other program's that lies above it.
+    void RaiseWhileFocusIn(const std::vector<unsigned long>& windows, const std::vector<unsigned long>& ours,
+                           unsigned long ordinary);
     // The window that holds the X input focus now (0 for none).
     unsigned long FocusWindow() const;
     // The whole screen as a pixel source, read through shared memory where the server offers it.
