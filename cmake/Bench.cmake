@@ -38,7 +38,7 @@ endif()
 if(VEMTO_BUILD_BENCH AND TARGET e2e_tests AND TARGET vemto_bench_desktop)
   add_executable(vemto_wayland_measure bench/wayland/wayland_measure.cpp tests/e2e/harness.cpp
     tests/e2e/harness_wayland.cpp tests/e2e/harness_monitors.cpp tests/e2e/harness_compositor.cpp
-    tests/e2e/vemto_windows.cpp)
+    tests/e2e/harness_panels.cpp tests/e2e/vemto_windows.cpp)
   target_include_directories(vemto_wayland_measure PRIVATE tests/e2e bench/whole)
   target_link_libraries(vemto_wayland_measure PRIVATE vemto_core vemto_png vemto_bench_desktop GTest::gtest
     X11::X11 ${XTST_LIBRARY} X11::Xext X11::Xfixes X11::Xrandr)
