@@ -15,8 +15,9 @@ namespace {
 
 // The managers each check runs under; another manager is one more line.
 constexpr WindowManager kManagers[] = {
-    WindowManager::kNone,    WindowManager::kOpenbox, WindowManager::kIcewm,
-    WindowManager::kFluxbox, WindowManager::kXfwm4,
+    WindowManager::kNone,  WindowManager::kOpenbox,  WindowManager::kIcewm, WindowManager::kFluxbox,
+    WindowManager::kXfwm4, WindowManager::kMetacity, WindowManager::kMarco, WindowManager::kMutter,
+    WindowManager::kI3,    WindowManager::kKwin,
 };
 
 // Where the program puts the two windows at start with default settings: the scale at the window
