@@ -435,7 +435,7 @@ private:
     std::unique_ptr<Process> sessionBus_;  // the window manager's private D-Bus (where it wants one)
     std::unique_ptr<Process> wmProcess_;
     std::unique_ptr<Process> compositor_;  // StartCompositor's xcompmgr
-    std::unique_ptr<Process> panel_;  // a panel program beside the manager (tint2, xfce4-panel)
+    std::unique_ptr<Process> panel_;       // a panel program beside the manager (tint2, xfce4-panel)
     bool withPanel_ = false;
     WindowManager windowManager_ = WindowManager::kNone;
     Display* dpy_ = nullptr;

@@ -193,6 +193,65 @@ INSTANTIATE_TEST_SUITE_P(
                       Composited{WindowManager::kXfwm4, Edge::Up}),
     [](const auto& info) { return std::string(NameOf(info.param.manager)) + Name(info.param.edge); });
 
+// A compositor's shadow beside the ruler's windows would fall exactly where the magnifiers look (the
+// screen beside the graduated edge), and the slider's over the scale's view beside it: the user would
+// read a darker screen than there is. Over a screen of one pure blue, neither patch nor view holds a
+// darkened blue, with the slider where the program starts it.
+class MagnifierShadows : public MagnifierE2e, public ::testing::WithParamInterface<WindowManager> {
+protected:
+    XServer::Options ServerOptions() const override { return {.windowManager = GetParam(), .compositing = true}; }
+};
+
+constexpr Rgb kBackdrop{0, 0, 255};
+// A blue a shadow made of the backdrop: darker, but still nothing else.
+bool ShadowedBackdrop(Rgb c) { return c.r == 0 && c.g == 0 && c.b != kBackdrop.b && c.b > 0; }
+
+TEST_P(MagnifierShadows, NoShadowDarkensThePatchesOrTheViews) {
+    Start(Edge::Up);
+    // The backdrop comes in from off the screen below the ruler, as any other program's window would.
+    PatternWindow backdrop(*x, -x->screenWidth(), 0, x->screenWidth(), x->screenHeight(),
+                           [](int, int) { return kBackdrop; });
+    backdrop.Lower();
+    backdrop.Move(0, 0);
+    Settled();
+    const Magnifiers m = MagnifiersOf(Edge::Up);
+    struct Look {
+        const char* what;
+        XWindow form;
+        Point at;
+        int size;
+        bool centred;
+    };
+    const Look looks[] = {{"the scale's patch", w->scale, m.scaleSource, kPatch, true},
+                          {"the scale's view", w->scale, m.scaleView, kView, false},
+                          {"the slider's patch", w->slider, m.sliderSource, kPatch, true},
+                          {"the slider's view", w->slider, m.sliderView, kView, false}};
+    // The views show the backdrop once they have read it.
+    ASSERT_TRUE(WaitUntil([&] {
+        const Geometry g = x->GeometryOf(w->scale);
+        const Image view = x->Screenshot(Rect{ProgramLeft(g) + m.scaleView.x, ProgramTop(g) + m.scaleView.y, 1, 1});
+        return ShadowedBackdrop(view.At(0, 0)) || view.At(0, 0) == kBackdrop;
+    })) << "the scale's view never showed the backdrop";
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.what);
+        const Geometry g = x->GeometryOf(look.form);
+        const int left = ProgramLeft(g) + look.at.x - (look.centred ? kRadius : 0);
+        const int top = ProgramTop(g) + look.at.y - (look.centred ? kRadius : 0);
+        const Image shot = x->SettledScreenshot(Rect{left, top, look.size, look.size});
+        int shadowed = 0;
+        for (int y = 0; y < look.size; ++y)
+            for (int xx = 0; xx < look.size; ++xx) shadowed += ShadowedBackdrop(shot.At(xx, y));
+        EXPECT_EQ(shadowed, 0) << "pixels of a darkened backdrop";
+    }
+}
+
+// Not yet marco: its compositor casts a wide shadow around the slider (not around the scale) that
+// darkens the scale's bar and the slider's own patch; a change of the slider's shape or a new map
+// does not take it away, a restart of marco does.
+INSTANTIATE_TEST_SUITE_P(, MagnifierShadows,
+                         ::testing::Values(WindowManager::kMutter, WindowManager::kMetacity, WindowManager::kXfwm4),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+
 // A compositor that starts while the program runs redirects its windows under it, and one that quits
 // gives them back to the server: the views stay true through both.
 TEST_F(MagnifierE2e, ViewsStayTrueWhileACompositorStartsAndQuits) {
