@@ -48,6 +48,7 @@ public:
     HFONT FontFor(const Font& font);
     HICON Icon() const { return icon_; }
     void RegisterForm(Win32FormPeer& peer) { forms_.push_back(&peer); }
+    const std::vector<Win32FormPeer*>& Forms() const { return forms_; }
     void UnregisterForm(Win32FormPeer& peer);
     Win32FormPeer* PeerOf(HWND hwnd) const;
     Win32FormPeer* PeerOf(const Form& form) const;

@@ -106,6 +106,8 @@ private:
     void Paint();
     void Compose(HDC target, const RECT& area);
     void RealizeChildren(Control& parent);
+    HWND OwnerWindow();
+    void KeepOwnedAbove();
     bool OurWindow(HWND hwnd) const;
 
     Form& form_;
