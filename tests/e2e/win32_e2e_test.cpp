@@ -300,26 +300,6 @@ TEST_F(WindowsBuild, AboutBoxShowsItsPictureCentredAndEscClosesIt) {
     EXPECT_TRUE(e2e::WaitUntil([&] { return !x->Viewable(box); }, 10s)) << "Esc did not close the box";
 }
 
-// Runs the probe (a Windows program built beside Vemto.exe) in the program's Wine session; its output.
-std::string RunProbe(e2e::XServer& x, const std::vector<std::string>& arguments) {
-    const fs::path probe = fs::path(VEMTO_WIN32_EXECUTABLE).parent_path() / "vemto_probe.exe";
-    const fs::path output = fs::temp_directory_path() / ("vemto-probe-" + std::to_string(getpid()) + ".txt");
-    std::vector<std::string> argv = {"wine", probe.string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    e2e::Process run(
-        {.argv = argv,
-         .env = e2e::Environment({"DISPLAY=" + x.name(), "WINEPREFIX=" + SuitePrefix().string(), "WINEDEBUG=-all"}),
-         .cwd = {},
-         .stdoutPath = output,
-         .stderrPath = {},
-         .passFds = {}});
-    run.Wait(kWineTimeout);
-    std::ifstream in(output, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(output);
-    return text;
-}
-
 // The dialog of the Windows build, opened from the tray menu.
 class WineDialogUser final : public e2e::dialog::DialogUser {
 public:

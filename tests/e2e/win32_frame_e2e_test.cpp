@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,14 +40,14 @@ struct Metrics {
 
 // Windows 10 and 11 draw 22-pixel captions at 100 % (the size is given in twips, negated: 330 / 15);
 // 144 dots per inch is the 150 % many laptops come with.
-const Metrics kCaption22{"caption22",
-                         R"(HKCU\Control Panel\Desktop\WindowMetrics)",
-                         "CaptionHeight",
-                         "REG_SZ",
-                         "-330",
-                         R"("CaptionHeight"="-330")"};
-const Metrics kDpi144{"dpi144", R"(HKCU\Control Panel\Desktop)", "LogPixels", "REG_DWORD", "144",
-                      R"("LogPixels"=dword:00000090)"};
+const Metrics kCaption22{"caption22",     R"(HKCU\Control Panel\Desktop\WindowMetrics)",
+                         "CaptionHeight", "REG_SZ",
+                         "-330",          R"("CaptionHeight"="-330")"};
+const Metrics kDpi144{"dpi144", R"(HKCU\Control Panel\Desktop)", "LogPixels", "REG_DWORD",
+                      "144",    R"("LogPixels"=dword:00000090)"};
+
+// Names the prefix in the test's parameter.
+void PrintTo(const Metrics& metrics, std::ostream* out) { *out << metrics.name; }
 
 std::string FileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,8 +74,8 @@ protected:
             fs::copy(SuitePrefix(), prefix, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
             const std::vector<std::string> env =
                 e2e::Environment({"DISPLAY=" + x->name(), "WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all"});
-            e2e::Process add({.argv = {"wine", "reg", "add", metrics.key, "/v", metrics.value, "/t", metrics.type,
-                                       "/d", metrics.data, "/f"},
+            e2e::Process add({.argv = {"wine", "reg", "add", metrics.key, "/v", metrics.value, "/t", metrics.type, "/d",
+                                       metrics.data, "/f"},
                               .env = env,
                               .cwd = {},
                               .stdoutPath = {},
@@ -99,6 +100,86 @@ INSTANTIATE_TEST_SUITE_P(TallCaptionAndHighDpi, WindowsBuildMetrics,
                          [](const auto& info) {
                              return std::string(info.param.first.name) + "_orientation" + info.param.second;
                          });
+
+// Alt+F4 on either window closes the program as "Закрыть" does, with the close's save: the scale
+// turned before it is the orientation saved. Alt with the arrows still reaches the program first.
+class WindowsBuildAltF4 : public WindowsBuild, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowsBuildAltF4, ClosesWithTheCloseSave) {
+    StartWindows(SettingsWithOrientation("2"));
+    const XWindow scale = WaitForScale();
+    const XWindow slider = WaitForSlider();
+    ASSERT_NE(scale, kNoWindow) << vemto->Stderr();
+    ASSERT_NE(slider, kNoWindow);
+    x->SetNumLock(true);
+    // A click on the slider's box makes it the active window; a Wine that has just started may
+    // drop the first key, and a second keypad 6 on a turned scale changes nothing.
+    bool turned = false;
+    for (int attempt = 0; attempt < 3 && !turned; ++attempt) {
+        const Rect place = OuterOf(*x, slider);
+        x->Click(place.x + 4 + 50, place.y + 23 + 60);
+        x->KeypadDigit(6);
+        turned = e2e::WaitUntil([&] { return OuterOf(*x, scale).height == 400 + 27; }, 4s);
+    }
+    ASSERT_TRUE(turned);
+
+    // Along the vertical scale, once the turn has placed it, the slider moves by 1 with Alt and an
+    // arrow.
+    ASSERT_TRUE(e2e::WaitUntilSteady([&] { return OuterOf(*x, slider).y; }, 1s, 10s).has_value());
+    const Rect sliderBefore = OuterOf(*x, slider);
+    x->Key(XK_Down, e2e::kAlt);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return std::abs(OuterOf(*x, slider).y - sliderBefore.y) == 1; }, 10s))
+        << "Alt+Down did not move the slider: " << sliderBefore.y << " -> " << OuterOf(*x, slider).y;
+
+    const bool onScale = std::string(GetParam()) == "scale";
+    const Rect target = OuterOf(*x, onScale ? scale : slider);
+    // The scale's bar, the slider's box: client points of each that no picture covers.
+    if (onScale) {
+        x->Click(target.x + 4 + 100, target.y + 23 + 200);
+    } else {
+        x->Click(target.x + 4 + 50, target.y + 23 + 60);
+    }
+    x->Key(XK_F4, e2e::kAlt);
+    ASSERT_TRUE(vemto->WaitForExit(kWineTimeout).has_value()) << "Alt+F4 did not end the program";
+    EXPECT_EQ(vemto->ReadSettings(), SettingsWithOrientation("3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherWindow, WindowsBuildAltF4, ::testing::Values("scale", "slider"));
+
+// What the system reads from the executable before it runs a line of it: the manifest asks for
+// the common controls of version 6, declares per-monitor DPI awareness and the systems from Vista
+// to 11; the version record names the product; the header asks for Vista, whose functions it calls.
+TEST_F(WindowsBuild, TheExecutableDeclaresItsManifestVersionAndSystem) {
+    EnsureWinePrefix(x->name());
+    const std::string exe = VEMTO_WIN32_EXECUTABLE;
+    const std::string resources = RunProbe(*x, {"resources", "Z:" + exe});
+    EXPECT_NE(resources.find("ProductName=Вемто\n"), std::string::npos) << resources;
+    EXPECT_NE(resources.find("FileVersion=4.1\n"), std::string::npos) << resources;
+    EXPECT_NE(resources.find("ProductVersion=4.1\n"), std::string::npos) << resources;
+    EXPECT_NE(resources.find("FileDescription=Вемто"), std::string::npos) << resources;
+    EXPECT_NE(resources.find(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"), std::string::npos);
+    EXPECT_NE(resources.find("PerMonitorV2"), std::string::npos);
+    // The compatibility identifiers of Windows Vista, 7, 8, 8.1, and 10 and 11.
+    for (const char* id : {"{e2011457-1546-43c5-a5fe-008deee3d3f0}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+                           "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+                           "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
+        EXPECT_NE(resources.find(std::string(R"(<supportedOS Id=")") + id + "\""), std::string::npos) << id;
+
+    // The optional header's operating system and subsystem versions (offsets 40 and 48 in it, the
+    // same in PE32 and PE32+).
+    const std::string bytes = FileText(exe);
+    ASSERT_GT(bytes.size(), 0x40u);
+    const auto word = [&](std::size_t at) {
+        return unsigned(uint8_t(bytes.at(at))) | unsigned(uint8_t(bytes.at(at + 1))) << 8;
+    };
+    const std::size_t pe = word(0x3C) | std::size_t(word(0x3E)) << 16;
+    ASSERT_EQ(bytes.substr(pe, 4), std::string("PE\0\0", 4));
+    const std::size_t optional = pe + 24;
+    EXPECT_EQ(word(optional + 40), 6u) << "major operating system version";
+    EXPECT_EQ(word(optional + 42), 0u);
+    EXPECT_EQ(word(optional + 48), 6u) << "major subsystem version";
+    EXPECT_EQ(word(optional + 50), 0u);
+}
 
 }  // namespace
 

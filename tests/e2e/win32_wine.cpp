@@ -5,6 +5,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "vemto_expect.h"
@@ -112,6 +115,24 @@ std::string SettingsWithOrientation(const std::string& s11) {
 Rect OuterOf(XServer& x, XWindow window) {
     const Rect client = x.GeometryOf(window);
     return Rect{client.x - 4, client.y - 23, client.width + 8, client.height + 27};
+}
+
+std::string RunProbe(XServer& x, const std::vector<std::string>& arguments) {
+    const fs::path probe = fs::path(VEMTO_WIN32_EXECUTABLE).parent_path() / "vemto_probe.exe";
+    const fs::path output = fs::temp_directory_path() / ("vemto-probe-" + std::to_string(getpid()) + ".txt");
+    std::vector<std::string> argv = {"wine", probe.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Process run({.argv = argv,
+                 .env = Environment({"DISPLAY=" + x.name(), "WINEPREFIX=" + SuitePrefix().string(), "WINEDEBUG=-all"}),
+                 .cwd = {},
+                 .stdoutPath = output,
+                 .stderrPath = {},
+                 .passFds = {}});
+    run.Wait(kWineTimeout);
+    std::ifstream in(output, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(output);
+    return text;
 }
 
 Program& WindowsBuild::StartWindows(std::optional<std::string> settings) {

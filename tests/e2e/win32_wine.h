@@ -33,6 +33,9 @@ std::string SettingsWithOrientation(const std::string& s11);
 // outer rectangle (Left, Top and the window size) has its 4/23/4/4 frame around them.
 Rect OuterOf(XServer& x, XWindow window);
 
+// Runs the probe (a Windows program built beside Vemto.exe) in the program's Wine session; its output.
+std::string RunProbe(XServer& x, const std::vector<std::string>& arguments);
+
 class WindowsBuild : public E2eTest {
 protected:
     // The prefix the program runs in.
