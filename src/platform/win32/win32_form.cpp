@@ -8,6 +8,7 @@
 
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/tick_pacer.h"
 #include "win32_backend.h"
 
 namespace ui::win32 {
@@ -64,6 +65,15 @@ ShiftState MouseShift(WPARAM wParam) {
     if (wParam & MK_RBUTTON) shift |= ssRight;
     if (wParam & MK_MBUTTON) shift |= ssMiddle;
     return shift;
+}
+
+// Input, the tray's and the program's own messages, an expose and a new screen size: anything a
+// parked tick must run again for.
+bool CanChangeATick(UINT message) {
+    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+           (message >= WM_USER && message < 0x8000) || message == WM_MOUSELEAVE || message == WM_CAPTURECHANGED ||
+           message == WM_ACTIVATE || message == WM_PAINT || message == WM_DISPLAYCHANGE || message == WM_MOVE ||
+           message == WM_CLOSE;
 }
 
 LPCWSTR CursorName(Cursor cursor) {
@@ -320,6 +330,17 @@ void Win32FormPeer::Repaint() {
 
 void Win32FormPeer::DrawPixels(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) {
     if (hwnd_ == nullptr || !IsWindowVisible(hwnd_)) return;
+    // A view that already shows these pixels is left alone: over a still screen the magnifiers then
+    // cost the window system nothing.
+    auto view = std::find_if(views_.begin(), views_.end(), [&](const DrawnView& v) {
+        return v.x == x && v.y == y && v.width == width && v.height == height;
+    });
+    if (view == views_.end()) view = views_.insert(views_.end(), DrawnView{x, y, width, height, {}, false});
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    if (view->shown && view->pixels.size() == count && std::equal(pixels, pixels + count, view->pixels.begin())) return;
+    view->pixels.assign(pixels, pixels + count);
+    view->shown = true;
+    NoteStateChange();
     BITMAPINFO info = TopDownBitmapInfo(width, height);
     HDC dc = ::GetDC(hwnd_);
     SetDIBitsToDevice(dc, x, y, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), pixels, &info, DIB_RGB_COLORS);
@@ -357,6 +378,8 @@ void Win32FormPeer::FocusControl(Control& control) {
 }
 
 void Win32FormPeer::Compose(HDC target, const RECT& area) {
+    // The controls are painted over whatever the views showed.
+    for (DrawnView& view : views_) view.shown = false;
     const int width = std::max<LONG>(area.right - area.left, 1);
     const int height = std::max<LONG>(area.bottom - area.top, 1);
     // Painted off-screen first so the window never shows half a picture.
@@ -408,6 +431,7 @@ LRESULT Win32FormPeer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     if (hwnd_ == nullptr) hwnd_ = hwnd;
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
+    if (CanChangeATick(message)) WakeTicks();
     switch (message) {
         case WM_ERASEBKGND: return 1;
         case WM_PAINT:

@@ -115,7 +115,13 @@ private:
     bool tracking_ = false;
     int nextChildId_ = 100;
     std::map<int, Win32ControlPeer*> children_;
-    std::vector<uint32_t> drawBuffer_;
+    // What each magnifier view last drew, and whether the window still shows it.
+    struct DrawnView {
+        int32_t x, y, width, height;
+        std::vector<uint32_t> pixels;
+        bool shown;
+    };
+    std::vector<DrawnView> views_;
 };
 
 class Win32Backend;
