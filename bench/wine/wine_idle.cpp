@@ -111,8 +111,8 @@ Window FindTitle(Display* dpy, const std::string& title) {
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy, children[i], nameAtom, 0, 64, False, utf8, &type, &format, &items, &after,
-                               &data) == Success &&
+        if (XGetWindowProperty(dpy, children[i], nameAtom, 0, 64, False, utf8, &type, &format, &items, &after, &data) ==
+                Success &&
             data != nullptr) {
             if (std::string(reinterpret_cast<char*>(data), items) == title) found = children[i];
         }
@@ -274,8 +274,9 @@ int main(int argc, char** argv) {
     }
     if (rounds.empty()) return 1;
     std::printf("Median of %zu rounds, %.0f s each:\n\n", rounds.size(), o.idleSeconds);
-    std::printf("| Vemto.exe under Wine | program CPU | Wine server CPU | program wake-ups a second | screen reads a "
-                "second |\n|---|---|---|---|---|\n");
+    std::printf(
+        "| Vemto.exe under Wine | program CPU | Wine server CPU | program wake-ups a second | screen reads a "
+        "second |\n|---|---|---|---|---|\n");
     PrintRow("both windows shown, still screen and cursor", rounds, &Round::shown);
     PrintRow("both windows hidden", rounds, &Round::hidden);
     return 0;
