@@ -190,8 +190,13 @@ HWND Win32FormPeer::EnsureNative() {
     if (form_.GetBorderStyle() == BorderStyle::bsSingle) {
         style |= WS_CAPTION | WS_SYSMENU;
         exStyle |= WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-    } else {
+    } else if (form_.GetBorderStyle() == BorderStyle::bsSizeable) {
         // The sizeable forms' frame exists only in the layer's arithmetic: the system draws none.
+        // The system menu style, which a popup without caption shows nowhere, makes Wine hand the
+        // window to the X window manager from the start, as it does any activated window: without
+        // it the X window is unmapped and mapped again the first time the window is activated.
+        style |= WS_POPUP | WS_SYSMENU;
+    } else {
         style |= WS_POPUP;
     }
     if (form_.GetFormStyle() == FormStyle::fsStayOnTop) exStyle |= WS_EX_TOPMOST;
