@@ -214,28 +214,6 @@ TEST_F(WindowsBuild, CloseSavesTheSameFileAsTheQtBuild) {
     EXPECT_EQ(vemto->ReadSettings()->substr(0, 7), "S11)3\r\n");
 }
 
-// Opens the scale's context menu with a right click on its bar and chooses the item `downs` rows
-// down with the keys (a disabled row still takes a step; separators do not).
-void ChooseContextCommand(e2e::XServer& x, XWindow scale, int downs) {
-    std::vector<XWindow> shownBefore;
-    for (XWindow w : x.AllWindows())
-        if (x.Viewable(w)) shownBefore.push_back(w);
-    const Rect window = OuterOf(x, scale);
-    x.Click(window.x + 4 + 300, window.y + 23 + 20, 3);
-    // The menu takes the keyboard once it is up: a window that was not shown before is shown.
-    const bool opened = e2e::WaitUntil(
-        [&] {
-            for (XWindow w : x.AllWindows())
-                if (x.Viewable(w) && std::find(shownBefore.begin(), shownBefore.end(), w) == shownBefore.end())
-                    return true;
-            return false;
-        },
-        15s);
-    ASSERT_TRUE(opened) << "no menu on a right click on the scale";
-    for (int i = 0; i < downs; ++i) x.Key(XK_Down);
-    x.Key(XK_Return);
-}
-
 TEST_F(WindowsBuild, SettingsDialogAppliesAFullLengthScale) {
     StartWindows();
     const XWindow scale = WaitForScale();

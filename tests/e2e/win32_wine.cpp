@@ -135,12 +135,52 @@ std::string RunProbe(XServer& x, const std::vector<std::string>& arguments) {
     return text;
 }
 
+// Opens the scale's context menu with a right click on its bar and chooses the item `downs` rows
+// down with the keys (a disabled row still takes a step; separators do not).
+void ChooseContextCommand(XServer& x, XWindow scale, int downs) {
+    std::vector<XWindow> shownBefore;
+    for (XWindow w : x.AllWindows())
+        if (x.Viewable(w)) shownBefore.push_back(w);
+    const Rect window = OuterOf(x, scale);
+    x.Click(window.x + 4 + 300, window.y + 23 + 20, 3);
+    // The menu takes the keyboard once it is up: a window that was not shown before is shown.
+    const bool opened = WaitUntil(
+        [&] {
+            for (XWindow w : x.AllWindows())
+                if (x.Viewable(w) && std::find(shownBefore.begin(), shownBefore.end(), w) == shownBefore.end())
+                    return true;
+            return false;
+        },
+        15s);
+    ASSERT_TRUE(opened) << "no menu on a right click on the scale";
+    for (int i = 0; i < downs; ++i) x.Key(XK_Down);
+    x.Key(XK_Return);
+}
+
 Program& WindowsBuild::StartWindows(std::optional<std::string> settings) {
     PreparePrefix();
     // Wine's server and its tray host belong to the display they started on: every test's program
     // starts them afresh on its own display.
     StopWineServer(Prefix());
     return StartVemto(WineOptions(std::move(settings), Prefix()));
+}
+
+XWindow WindowsBuild::WaitForShown(const std::string& title) {
+    constexpr auto kStillShown = 500ms;
+    XWindow shown = kNoWindow;
+    auto since = std::chrono::steady_clock::now();
+    const bool found = WaitUntil(
+        [&] {
+            const XWindow w = x->FindByTitle(title);
+            const XWindow now = w != kNoWindow && x->Viewable(w) ? w : kNoWindow;
+            if (now != shown) {
+                shown = now;
+                since = std::chrono::steady_clock::now();
+            }
+            return shown != kNoWindow && std::chrono::steady_clock::now() - since >= kStillShown;
+        },
+        kWineTimeout);
+    return found ? shown : kNoWindow;
 }
 
 bool WindowsBuild::HideByEsc(XWindow scale, XWindow slider) {

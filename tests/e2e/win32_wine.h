@@ -36,6 +36,10 @@ Rect OuterOf(XServer& x, XWindow window);
 // Runs the probe (a Windows program built beside Vemto.exe) in the program's Wine session; its output.
 std::string RunProbe(XServer& x, const std::vector<std::string>& arguments);
 
+// Opens the scale's context menu with a right click on its bar and chooses the item `downs` rows
+// down with the keys (a disabled row still takes a step; separators do not).
+void ChooseContextCommand(XServer& x, XWindow scale, int downs);
+
 class WindowsBuild : public E2eTest {
 protected:
     // The prefix the program runs in.
@@ -43,9 +47,12 @@ protected:
     virtual void PreparePrefix() { EnsureWinePrefix(x->name(), Prefix()); }
 
     Program& StartWindows(std::optional<std::string> settings = std::nullopt);
-    // The Windows windows by their captions: the scale "1", the slider "Движок".
-    XWindow WaitForScale() { return x->WaitForTitle("1", kWineTimeout); }
-    XWindow WaitForSlider() { return x->WaitForTitle("Движок", kWineTimeout); }
+    // The Windows windows by their captions: the scale "1", the slider "Движок". Wine unmaps and
+    // maps a frameless window again as it first hands it to the X window manager (on its first
+    // activation): a window counts as shown once it has stayed viewable for a while.
+    XWindow WaitForShown(const std::string& title);
+    XWindow WaitForScale() { return WaitForShown("1"); }
+    XWindow WaitForSlider() { return WaitForShown("Движок"); }
 
     // Esc on the slider, as a user gives it; true once both windows are hidden.
     bool HideByEsc(XWindow scale, XWindow slider);

@@ -182,34 +182,42 @@ Win32FormPeer::~Win32FormPeer() {
     }
 }
 
-HWND Win32FormPeer::EnsureNative() {
-    if (hwnd_ != nullptr) return hwnd_;
-    RegisterFormClass(TheBackend().Instance());
+Win32FormPeer::Styles Win32FormPeer::NativeStyles() const {
     DWORD style = WS_CLIPCHILDREN;
     DWORD exStyle = 0;
     if (form_.GetBorderStyle() == BorderStyle::bsSingle) {
         style |= WS_CAPTION | WS_SYSMENU;
         exStyle |= WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-    } else if (form_.GetBorderStyle() == BorderStyle::bsSizeable) {
-        // The sizeable forms' frame exists only in the layer's arithmetic: the system draws none.
-        // The system menu style, which a popup without caption shows nowhere, makes Wine hand the
-        // window to the X window manager from the start, as it does any activated window: without
-        // it the X window is unmapped and mapped again the first time the window is activated.
-        style |= WS_POPUP | WS_SYSMENU;
     } else {
+        // The sizeable forms' frame exists only in the layer's arithmetic: the system draws none.
         style |= WS_POPUP;
     }
     if (form_.GetFormStyle() == FormStyle::fsStayOnTop) exStyle |= WS_EX_TOPMOST;
+    return Styles{style, exStyle};
+}
+
+// The dialog's frame is the system's: its outer size is the client size with that frame around it.
+Size Win32FormPeer::FramedSize() const {
+    if (form_.GetBorderStyle() != BorderStyle::bsSingle) return Size{};
+    const Styles styles = NativeStyles();
+    RECT outer{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+    AdjustWindowRectEx(&outer, styles.style, FALSE, styles.exStyle);
+    return Size{outer.right - outer.left, outer.bottom - outer.top};
+}
+
+HWND Win32FormPeer::EnsureNative() {
+    if (hwnd_ != nullptr) return hwnd_;
+    RegisterFormClass(TheBackend().Instance());
+    const auto [style, exStyle] = NativeStyles();
     const std::wstring caption = Wide(form_.Caption());
     Point at = form_.ClientOrigin();
     int width = form_.ClientWidth();
     int height = form_.ClientHeight();
     if (form_.GetBorderStyle() == BorderStyle::bsSingle) {
-        RECT outer{0, 0, form_.ClientWidth(), form_.ClientHeight()};
-        AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+        const Size outer = FramedSize();
         at = Point{form_.Left(), form_.Top()};
-        width = outer.right - outer.left;
-        height = outer.bottom - outer.top;
+        width = outer.width;
+        height = outer.height;
     }
     hwnd_ = CreateWindowExW(exStyle, kFormClass, caption.c_str(), style, at.x, at.y, width, height, OwnerWindow(),
                             nullptr, TheBackend().Instance(), this);

@@ -90,6 +90,7 @@ public:
     void Activate() override;
     bool HasKeyboardFocus() const override;
     void FocusControl(Control& control) override;
+    Size FramedSize() const override;
 
     Form& LayerForm() { return form_; }
     HWND Handle() { return hwnd_; }
@@ -101,6 +102,11 @@ public:
     void RepaintAll();
 
 private:
+    struct Styles {
+        DWORD style;
+        DWORD exStyle;
+    };
+    Styles NativeStyles() const;
     void ApplyGeometry();
     void ApplyShape();
     void Paint();
