@@ -18,12 +18,17 @@ if(VEMTO_BUILD_BENCH AND VEMTO_BUILD_QT)
   endif()
   if(VEMTO_XTST_LIBRARY AND EXISTS ${CMAKE_SOURCE_DIR}/bench/whole/measure.cpp)
     add_executable(vemto_measure bench/whole/measure.cpp)
-    target_link_libraries(vemto_measure PRIVATE vemto_core vemto_bench_desktop ${VEMTO_XTST_LIBRARY} X11::X11 X11::Xext)
+    target_link_libraries(vemto_measure PRIVATE vemto_core vemto_bench_desktop ${VEMTO_XTST_LIBRARY}
+      X11::X11 X11::Xext)
     add_dependencies(vemto_measure Vemto)
     # The ruler under a compositing manager: idle cost and a change's latency.
     add_executable(vemto_composited bench/whole/composited.cpp)
     target_link_libraries(vemto_composited PRIVATE vemto_core vemto_bench_desktop X11::X11)
     add_dependencies(vemto_composited Vemto)
+    # The Windows build under Wine, idle: shown over a still screen, and hidden.
+    add_executable(vemto_wine_idle bench/wine/wine_idle.cpp)
+    target_link_libraries(vemto_wine_idle PRIVATE vemto_bench_desktop ${VEMTO_XTST_LIBRARY} X11::X11)
+    target_include_directories(vemto_wine_idle PRIVATE bench/whole)
   endif()
   # The toolkit's floor, and the ruler measured beside it (and beside KDE's ruler when installed).
   add_executable(vemto_bare_qt bench/bare/bare_qt_window.cpp)

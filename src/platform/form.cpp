@@ -80,8 +80,13 @@ void Form::SizeChanged() {
 void Form::Show() {
     if (GetPosition() == Position::poDesktopCenter && !shownOnce_) {
         const Size screen = CurrentBackend().ScreenSize();
-        SetLeft(std::max((screen.width - Width()) / 2, 0));
-        SetTop(std::max((screen.height - Height()) / 2, 0));
+        Size outer{Width(), Height()};
+        if (Peer() != nullptr) {
+            const Size framed = Peer()->FramedSize();
+            if (framed.width > 0 && framed.height > 0) outer = framed;
+        }
+        SetLeft(std::max((screen.width - outer.width) / 2, 0));
+        SetTop(std::max((screen.height - outer.height) / 2, 0));
     }
     SetVisible(true);
     // Showing a window makes it the active window, as it does on the desktop the program was made for.

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "geometry.h"
+
 namespace ui {
 
 enum class Change {
@@ -53,6 +55,10 @@ public:
     virtual bool HasKeyboardFocus() const = 0;
     // Move the keyboard focus to one of the window's controls.
     virtual void FocusControl(class Control& control) = 0;
+    // The size of the whole window as the system frames it, where the backend knows it before the
+    // window is shown and it differs from the layer's; empty otherwise. A centred window is centred
+    // by it.
+    virtual Size FramedSize() const { return Size{}; }
 };
 
 class TimerPeer {

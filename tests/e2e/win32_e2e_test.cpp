@@ -3,12 +3,11 @@
 #include "dialog_steps.h"
 #include "harness.h"
 #include "vemto_expect.h"
+#include "win32_wine.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,136 +33,11 @@ using e2e::Rgb;
 using e2e::XWindow;
 
 using e2e::Settings;
+using namespace e2e::win32;
 
 const std::string kDefaultFile = Settings{}.Bytes();
 // A calibration that is not a number: the file is damaged.
 const std::string kDamagedFile = Settings{.calibration = "ab"}.Bytes();
-
-std::string SettingsWithOrientation(const std::string& s11) {
-    return Settings{.restore = s11, .zeroLine = "1"}.Bytes();
-}
-
-// Wine starts slowly, the first time in a prefix most of all.
-constexpr auto kWineTimeout = 60s;
-
-// One Wine prefix for the whole suite, made once under a lock (making one takes half a minute).
-void EnsureWinePrefix(const std::string& display) {
-    const fs::path prefix = VEMTO_WINEPREFIX;
-    fs::create_directories(prefix.parent_path());
-    const int lock = open((prefix.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0600);
-    ASSERT_GE(lock, 0);
-    flock(lock, LOCK_EX);
-    if (!fs::exists(prefix / "system.reg")) {
-        e2e::Process boot(
-            {.argv = {"wineboot", "-i"},
-             .env = e2e::Environment({"DISPLAY=" + display, "WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all"}),
-             .cwd = {},
-             .stdoutPath = {},
-             .stderrPath = {},
-             .passFds = {}});
-        const auto status = boot.Wait(180s);
-        EXPECT_TRUE(status.has_value()) << "wineboot did not finish";
-        // wineboot returns before the prefix's registry is flushed; wait until it is there.
-        e2e::Process wait({.argv = {"wineserver", "-w"},
-                           .env = e2e::Environment({"WINEPREFIX=" + prefix.string()}),
-                           .cwd = {},
-                           .stdoutPath = {},
-                           .stderrPath = {},
-                           .passFds = {}});
-        wait.Wait(60s);
-    }
-    flock(lock, LOCK_UN);
-    close(lock);
-    ASSERT_TRUE(fs::exists(prefix / "system.reg")) << "no Wine prefix at " << prefix;
-}
-
-// A Windows whose 8-bit code page is not the Cyrillic one: what the user reads must not depend on it.
-constexpr const char* kWestern = "LC_ALL=en_US.UTF-8";
-
-e2e::Program::Options WineOptions(std::optional<std::string> settings) {
-    e2e::Program::Options options;
-    options.executable = VEMTO_WIN32_EXECUTABLE;
-    options.launcher = {"wine"};
-    options.env = {std::string("WINEPREFIX=") + VEMTO_WINEPREFIX, "WINEDEBUG=-all", kWestern};
-    options.settings = std::move(settings);
-    return options;
-}
-
-e2e::Program::Options QtOptions(const std::string& settings) {
-    e2e::Program::Options options;
-    options.settings = settings;
-    return options;
-}
-
-// Rectangles (screen coordinates) whose pixels come from fonts, which the two systems draw with
-// different faces: the scale's "0" and the slider's reading.
-std::vector<Rect> TextAreas(const Rect& scaleClient, const Rect& sliderClient, const std::string& s11) {
-    const int orientation = s11 == "0" ? 1 : std::stoi(s11);
-    // Scale "0" label and the slider's reading label, at their places in each orientation, with room
-    // for the widest text either font draws.
-    const int zero[5][2] = {{0, 0}, {23, 98}, {23, 4}, {8, 22}, {133, 22}};
-    const int reading[5][2] = {{0, 0}, {28, 112}, {28, 8}, {0, 32}, {112, 32}};
-    return {Rect{scaleClient.x + zero[orientation][0] - 2, scaleClient.y + zero[orientation][1] - 2, 26, 26},
-            Rect{sliderClient.x + reading[orientation][0] - 2, sliderClient.y + reading[orientation][1] - 2, 44, 22},
-            // the vertical reading's minus sign
-            Rect{sliderClient.x + (orientation == 3 ? 5 : 117) - 2, sliderClient.y + 18, 14, 22}};
-}
-
-int DifferentPixels(const e2e::Image& a, const e2e::Image& b, const std::vector<Rect>& skip) {
-    int differences = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const int rx = a.originX() + x;
-            const int ry = a.originY() + y;
-            bool skipped = false;
-            for (const Rect& r : skip) skipped = skipped || r.Contains(rx, ry);
-            if (!skipped && !(a.At(x, y) == b.AtRoot(rx, ry))) ++differences;
-        }
-    }
-    return differences;
-}
-
-class WindowsBuild : public e2e::E2eTest {
-protected:
-    // Ends the prefix's server and waits until it has gone, so the next program starts a new one.
-    static void StopWineServer() {
-        for (const char* step : {"-k", "-w"}) {
-            e2e::Process run({.argv = {"wineserver", step},
-                              .env = e2e::Environment({std::string("WINEPREFIX=") + VEMTO_WINEPREFIX}),
-                              .cwd = {},
-                              .stdoutPath = {},
-                              .stderrPath = {},
-                              .passFds = {}});
-            run.Wait(30s);
-        }
-    }
-
-    e2e::Program& StartWindows(std::optional<std::string> settings = std::nullopt) {
-        EnsureWinePrefix(x->name());
-        // Wine's server and its tray host belong to the display they started on: every test's
-        // program starts them afresh on its own display.
-        StopWineServer();
-        return StartVemto(WineOptions(std::move(settings)));
-    }
-    // The Windows windows by their captions: the scale "1", the slider "Движок". Under Wine with no
-    // window manager each X window is the whole framed window.
-    XWindow WaitForScale() { return x->WaitForTitle("1", kWineTimeout); }
-    XWindow WaitForSlider() { return x->WaitForTitle("Движок", kWineTimeout); }
-
-    // Esc on the slider, as a user gives it; true once both windows are hidden.
-    bool HideByEsc(XWindow scale, XWindow slider) {
-        // A Wine that has just started may drop the very first key; once hidden, no window takes keys.
-        bool hidden = false;
-        const Rect sliderPlace = x->GeometryOf(slider);
-        for (int attempt = 0; attempt < 3 && !hidden; ++attempt) {
-            // A click on the slider's box makes it the active window, as it does for a user.
-            x->Click(sliderPlace.x + 4 + 50, sliderPlace.y + 23 + 60);
-            x->Key(XK_Escape);
-            hidden = e2e::WaitUntil([&] { return !x->Viewable(scale) && !x->Viewable(slider); }, 4s);
-        }
-        return hidden;
-    }
-};
 
 TEST_F(WindowsBuild, WritesTheDefaultFileByteForByte) {
     StartWindows();
@@ -174,61 +48,7 @@ TEST_F(WindowsBuild, WritesTheDefaultFileByteForByte) {
 
 class WindowsBuildLayout : public WindowsBuild, public ::testing::WithParamInterface<const char*> {};
 
-// Both builds with the same settings on screens of the same size: every client pixel of both
-// windows agrees, but for the texts drawn by each system's own fonts.
-TEST_P(WindowsBuildLayout, ShowsTheSameClientPixelsAsTheQtBuild) {
-    const std::string s11 = GetParam();
-    const std::string settings = SettingsWithOrientation(s11);
-
-    e2e::XServer qtServer;
-    e2e::Program qt(qtServer, QtOptions(settings));
-    const XWindow qtScale = qtServer.WaitForMappedForm("Form1", 10s);
-    const XWindow qtSlider = qtServer.WaitForMappedForm("Form2", 10s);
-    ASSERT_NE(qtScale, kNoWindow);
-    ASSERT_NE(qtSlider, kNoWindow);
-
-    StartWindows(settings);
-    const XWindow scale = WaitForScale();
-    const XWindow slider = WaitForSlider();
-    ASSERT_NE(scale, kNoWindow) << vemto->Stderr();
-    ASSERT_NE(slider, kNoWindow);
-
-    // The Qt windows are the client areas; the Wine windows are the outer windows at Left, Top.
-    const Rect scaleClient = qtServer.GeometryOf(qtScale);
-    const Rect sliderClient = qtServer.GeometryOf(qtSlider);
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            const Rect s = x->GeometryOf(scale);
-            const Rect l = x->GeometryOf(slider);
-            return s.x + 4 == scaleClient.x && s.y + 23 == scaleClient.y && l.x + 4 == sliderClient.x &&
-                   l.y + 23 == sliderClient.y;
-        },
-        kWineTimeout))
-        << "the windows stand at different places";
-    EXPECT_EQ(x->GeometryOf(scale).width - 8, scaleClient.width);
-    EXPECT_EQ(x->GeometryOf(scale).height - 27, scaleClient.height);
-
-    // Let both magnifiers draw the same screen before comparing.
-    const auto skip = TextAreas(scaleClient, sliderClient, s11);
-    int scaleDiff = 0;
-    int sliderDiff = 0;
-    const bool same = e2e::WaitUntil(
-        [&] {
-            const e2e::Image qtScaleShot = qtServer.Screenshot(scaleClient);
-            const e2e::Image qtSliderShot =
-                qtServer.Screenshot(Rect{sliderClient.x, sliderClient.y, 139 - 4, 157 - 23});
-            const e2e::Image wine = x->Screenshot();
-            scaleDiff = DifferentPixels(qtScaleShot, wine, skip);
-            sliderDiff = DifferentPixels(qtSliderShot, wine, skip);
-            return scaleDiff == 0 && sliderDiff == 0;
-        },
-        15s);
-    if (!same) {
-        qtServer.Screenshot().SavePng(fs::temp_directory_path() / ("vemto-qt-" + s11 + ".png"));
-        x->Screenshot().SavePng(fs::temp_directory_path() / ("vemto-wine-" + s11 + ".png"));
-    }
-    EXPECT_TRUE(same) << scaleDiff << " scale and " << sliderDiff << " slider pixels differ";
-}
+TEST_P(WindowsBuildLayout, ShowsTheSameClientPixelsAsTheQtBuild) { ExpectTheQtBuildsClientPixels(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(EachOrientation, WindowsBuildLayout, ::testing::Values("1", "2", "3", "4"));
 
@@ -262,13 +82,13 @@ TEST_F(WindowsBuild, ASecondStartShowsTheHiddenWindowsAndEnds) {
     ASSERT_TRUE(HideByEsc(scale, slider));
     const auto before = vemto->ReadSettings();
 
-    e2e::Process second({.argv = {"wine", (vemto->folder() / "Vemto.exe").string()},
-                         .env = e2e::Environment(
-                             {"DISPLAY=" + x->name(), std::string("WINEPREFIX=") + VEMTO_WINEPREFIX, "WINEDEBUG=-all"}),
-                         .cwd = vemto->folder(),
-                         .stdoutPath = {},
-                         .stderrPath = {},
-                         .passFds = {}});
+    e2e::Process second(
+        {.argv = {"wine", (vemto->folder() / "Vemto.exe").string()},
+         .env = e2e::Environment({"DISPLAY=" + x->name(), "WINEPREFIX=" + SuitePrefix().string(), "WINEDEBUG=-all"}),
+         .cwd = vemto->folder(),
+         .stdoutPath = {},
+         .stderrPath = {},
+         .passFds = {}});
     const auto status = second.Wait(kWineTimeout);
     ASSERT_TRUE(status) << "the second start did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
@@ -283,8 +103,8 @@ TEST_F(WindowsBuild, ArrowsAndMouseDragMoveTheScale) {
     const XWindow scale = WaitForScale();
     const XWindow slider = WaitForSlider();
     ASSERT_NE(scale, kNoWindow);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return x->GeometryOf(scale).width == 508; }, kWineTimeout));
-    const Rect start = x->GeometryOf(scale);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return OuterOf(*x, scale).width == 508; }, kWineTimeout));
+    const Rect start = OuterOf(*x, scale);
 
     // A click on the bar makes the scale the active window, as it does for a user; with the cursor
     // still, the press and release leave the scale where it is.
@@ -293,17 +113,17 @@ TEST_F(WindowsBuild, ArrowsAndMouseDragMoveTheScale) {
     bool moved = false;
     for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
         x->Key(XK_Right);
-        moved = e2e::WaitUntil([&] { return x->GeometryOf(scale).x != start.x; }, 3s);
+        moved = e2e::WaitUntil([&] { return OuterOf(*x, scale).x != start.x; }, 3s);
     }
     ASSERT_TRUE(moved);
-    ASSERT_EQ(x->GeometryOf(scale).x, start.x + 1);
+    ASSERT_EQ(OuterOf(*x, scale).x, start.x + 1);
     x->Key(XK_Right, e2e::kControl);  // the fast step, 5 by default
-    ASSERT_TRUE(e2e::WaitUntil([&] { return x->GeometryOf(scale).x == start.x + 6; }, 10s));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return OuterOf(*x, scale).x == start.x + 6; }, 10s));
 
     // Grab the bar at client (200, 30) and move the cursor 30 right and 5 down: the grabbed point
     // stays under the cursor and the slider keeps 10 pixels above the scale.
-    const Rect before = x->GeometryOf(scale);
-    const Rect sliderBefore = x->GeometryOf(slider);
+    const Rect before = OuterOf(*x, scale);
+    const Rect sliderBefore = OuterOf(*x, slider);
     const int grabX = before.x + 4 + 200;
     const int grabY = before.y + 23 + 30;
     x->MoveMouse(grabX, grabY);
@@ -311,7 +131,7 @@ TEST_F(WindowsBuild, ArrowsAndMouseDragMoveTheScale) {
     x->MoveMouse(grabX + 30, grabY + 5);
     const bool dragged = e2e::WaitUntil(
         [&] {
-            const Rect now = x->GeometryOf(scale);
+            const Rect now = OuterOf(*x, scale);
             return now.x == before.x + 30 && now.y == before.y + 5;
         },
         10s);
@@ -319,7 +139,7 @@ TEST_F(WindowsBuild, ArrowsAndMouseDragMoveTheScale) {
     ASSERT_TRUE(dragged);
     EXPECT_TRUE(e2e::WaitUntil(
         [&] {
-            const Rect s = x->GeometryOf(slider);
+            const Rect s = OuterOf(*x, slider);
             return s.y == before.y + 5 - 10 && s.x == sliderBefore.x;
         },
         10s));
@@ -329,8 +149,8 @@ TEST_F(WindowsBuild, ScaleMagnifierShowsThePatchThreeTimesEnlarged) {
     StartWindows();
     const XWindow scale = WaitForScale();
     ASSERT_NE(scale, kNoWindow);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return x->GeometryOf(scale).width == 508; }, kWineTimeout));
-    const Rect window = x->GeometryOf(scale);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return OuterOf(*x, scale).width == 508; }, kWineTimeout));
+    const Rect window = OuterOf(*x, scale);
     // The scale magnifier's patch is centred 6 right of and 20 below the window's corner; a pattern
     // of distinct colours lies above the bar, over the patch's upper rows.
     const int cx = window.x + 6;
@@ -377,12 +197,12 @@ TEST_F(WindowsBuild, CloseSavesTheSameFileAsTheQtBuild) {
     x->SetNumLock(true);
     // A click on the slider's box makes it the active window; a Wine that has just started may
     // drop the first key, and a second keypad 6 on a turned scale changes nothing.
-    const Rect sliderPlace = x->GeometryOf(slider);
+    const Rect sliderPlace = OuterOf(*x, slider);
     bool turned = false;
     for (int attempt = 0; attempt < 3 && !turned; ++attempt) {
         x->Click(sliderPlace.x + 4 + 50, sliderPlace.y + 23 + 60);
         x->KeypadDigit(6);
-        turned = e2e::WaitUntil([&] { return x->GeometryOf(scale).height == 400 + 27; }, 4s);
+        turned = e2e::WaitUntil([&] { return OuterOf(*x, scale).height == 400 + 27; }, 4s);
     }
     ASSERT_TRUE(turned);
     e2e::expect::SendCloseRequest(*x, slider);
@@ -394,33 +214,11 @@ TEST_F(WindowsBuild, CloseSavesTheSameFileAsTheQtBuild) {
     EXPECT_EQ(vemto->ReadSettings()->substr(0, 7), "S11)3\r\n");
 }
 
-// Opens the scale's context menu with a right click on its bar and chooses the item `downs` rows
-// down with the keys (a disabled row still takes a step; separators do not).
-void ChooseContextCommand(e2e::XServer& x, XWindow scale, int downs) {
-    std::vector<XWindow> shownBefore;
-    for (XWindow w : x.AllWindows())
-        if (x.Viewable(w)) shownBefore.push_back(w);
-    const Rect window = x.GeometryOf(scale);
-    x.Click(window.x + 4 + 300, window.y + 23 + 20, 3);
-    // The menu takes the keyboard once it is up: a window that was not shown before is shown.
-    const bool opened = e2e::WaitUntil(
-        [&] {
-            for (XWindow w : x.AllWindows())
-                if (x.Viewable(w) && std::find(shownBefore.begin(), shownBefore.end(), w) == shownBefore.end())
-                    return true;
-            return false;
-        },
-        15s);
-    ASSERT_TRUE(opened) << "no menu on a right click on the scale";
-    for (int i = 0; i < downs; ++i) x.Key(XK_Down);
-    x.Key(XK_Return);
-}
-
 TEST_F(WindowsBuild, SettingsDialogAppliesAFullLengthScale) {
     StartWindows();
     const XWindow scale = WaitForScale();
     ASSERT_NE(scale, kNoWindow);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return x->GeometryOf(scale).width == 508; }, kWineTimeout));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return OuterOf(*x, scale).width == 508; }, kWineTimeout));
 
     ChooseContextCommand(
         *x, scale,
@@ -435,8 +233,7 @@ TEST_F(WindowsBuild, SettingsDialogAppliesAFullLengthScale) {
     // "Разворачивать во всю длину горизонтальное основание" on the first page, then "Применить".
     x->Click(clientX + e2e::dialog::kFullLengthBox.x, clientY + e2e::dialog::kFullLengthBox.y);
     x->Click(clientX + e2e::dialog::kApplyButton.x, clientY + e2e::dialog::kApplyButton.y);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return x->GeometryOf(scale).width == 1024 + 8; }, 10s))
-        << "the scale did not grow";
+    EXPECT_TRUE(e2e::WaitUntil([&] { return OuterOf(*x, scale).width == 1024 + 8; }, 10s)) << "the scale did not grow";
     EXPECT_TRUE(e2e::WaitUntil(
         [&] {
             const auto file = vemto->ReadSettings();
@@ -450,7 +247,7 @@ TEST_F(WindowsBuild, AboutBoxShowsItsPictureCentredAndEscClosesIt) {
     StartWindows();
     const XWindow scale = WaitForScale();
     ASSERT_NE(scale, kNoWindow);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return x->GeometryOf(scale).width == 508; }, kWineTimeout));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return OuterOf(*x, scale).width == 508; }, kWineTimeout));
     ChooseContextCommand(*x, scale, 6);  // past "Настройка..." and "Справка" to "О программе..."
     const XWindow box = x->WaitForTitle("О программе Вемто", 15s);
     ASSERT_NE(box, kNoWindow) << "the About box did not open";
@@ -479,26 +276,6 @@ TEST_F(WindowsBuild, AboutBoxShowsItsPictureCentredAndEscClosesIt) {
     x->Focus(box);
     x->Key(XK_Escape);
     EXPECT_TRUE(e2e::WaitUntil([&] { return !x->Viewable(box); }, 10s)) << "Esc did not close the box";
-}
-
-// Runs the probe (a Windows program built beside Vemto.exe) in the program's Wine session; its output.
-std::string RunProbe(e2e::XServer& x, const std::vector<std::string>& arguments) {
-    const fs::path probe = fs::path(VEMTO_WIN32_EXECUTABLE).parent_path() / "vemto_probe.exe";
-    const fs::path output = fs::temp_directory_path() / ("vemto-probe-" + std::to_string(getpid()) + ".txt");
-    std::vector<std::string> argv = {"wine", probe.string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    e2e::Process run({.argv = argv,
-                      .env = e2e::Environment(
-                          {"DISPLAY=" + x.name(), std::string("WINEPREFIX=") + VEMTO_WINEPREFIX, "WINEDEBUG=-all"}),
-                      .cwd = {},
-                      .stdoutPath = output,
-                      .stderrPath = {},
-                      .passFds = {}});
-    run.Wait(kWineTimeout);
-    std::ifstream in(output, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(output);
-    return text;
 }
 
 // The dialog of the Windows build, opened from the tray menu.

@@ -5,8 +5,10 @@
 #include "platform/application.h"
 #include "platform/menu.h"
 #include "platform/native_backend.h"
+#include "platform/tick_pacer.h"
 #include "platform/timer.h"
 #include "win32_file_system.h"
+#include "win32_timers.h"
 
 namespace ui::win32 {
 
@@ -23,6 +25,11 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (message == WM_TIMER && instance != nullptr) {
         instance->FireTimer(wParam);
         return 0;
+    }
+    // Every top-level window hears of a new screen layout, the hidden application window too.
+    if (message == WM_DISPLAYCHANGE && instance != nullptr) {
+        instance->ScreenChanged();
+        WakeTicks();
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -82,6 +89,8 @@ public:
             width_ = width;
             height_ = height;
         }
+        // Nothing tells this reader when the screen changes: a round that reads it keeps ticking.
+        NoteScreenUnwatched();
         if (!BitBlt(memory_, 0, 0, width, height, screen_, x, y, SRCCOPY)) return false;
         GdiFlush();
         for (int32_t i = 0; i < width * height; ++i) out[i] = bits_[i] & 0x00FFFFFFu;
@@ -119,31 +128,6 @@ void AddItems(HMENU menu, const std::vector<MenuItem*>& items, std::vector<MenuI
 
 }  // namespace
 
-class Win32TimerPeer final : public TimerPeer {
-public:
-    explicit Win32TimerPeer(Timer& timer) : timer_(timer) {
-        id_ = TheBackend().AddTimer(*this);
-        Changed();
-    }
-    ~Win32TimerPeer() override {
-        KillTimer(TheBackend().ApplicationWindow(), id_);
-        TheBackend().RemoveTimer(id_);
-    }
-    void Changed() override {
-        HWND owner = TheBackend().ApplicationWindow();
-        if (timer_.Enabled()) {
-            SetTimer(owner, id_, std::max<UINT>(timer_.Interval(), kMinimumTimerPeriodMs), nullptr);
-        } else {
-            KillTimer(owner, id_);
-        }
-    }
-    void Fire() { timer_.Fire(); }
-
-private:
-    Timer& timer_;
-    UINT_PTR id_ = 0;
-};
-
 Win32Backend& TheBackend() { return *instance; }
 
 std::wstring Wide(std::string_view utf8) {
@@ -179,31 +163,20 @@ Win32Backend::Win32Backend() : instance_(GetModuleHandleW(nullptr)), files_(std:
     // The application's own top-level window: it owns every form, so no form has a taskbar button
     // of its own, and it receives the timers.
     appWindow_ = CreateWindowExW(0, kApplicationClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
+    timers_ = std::make_unique<TimerGroups>(appWindow_);
 }
 
 Win32Backend::~Win32Backend() {
     for (auto& [key, font] : fonts_) DeleteObject(font);
     if (icon_ != nullptr) DestroyIcon(icon_);
+    timers_.reset();
     if (appWindow_ != nullptr) DestroyWindow(appWindow_);
     if (instance == this) instance = nullptr;
 }
 
-std::unique_ptr<TimerPeer> Win32Backend::CreateTimerPeer(Timer& timer) {
-    return std::make_unique<Win32TimerPeer>(timer);
-}
+std::unique_ptr<TimerPeer> Win32Backend::CreateTimerPeer(Timer& timer) { return CreateWin32TimerPeer(timer, *timers_); }
 
-UINT_PTR Win32Backend::AddTimer(Win32TimerPeer& timer) {
-    const UINT_PTR id = nextTimerId_++;
-    timers_[id] = &timer;
-    return id;
-}
-
-void Win32Backend::RemoveTimer(UINT_PTR id) { timers_.erase(id); }
-
-void Win32Backend::FireTimer(UINT_PTR id) {
-    auto it = timers_.find(id);
-    if (it != timers_.end()) it->second->Fire();
-}
+void Win32Backend::FireTimer(UINT_PTR id) { timers_->Fire(id); }
 
 void Win32Backend::UnregisterForm(Win32FormPeer& peer) {
     forms_.erase(std::remove(forms_.begin(), forms_.end(), &peer), forms_.end());
@@ -250,17 +223,34 @@ void Win32Backend::PopupMenu(ui::PopupMenu& menu, Point at) {
         commands[chosen - kFirstMenuCommand]->Click();
 }
 
-Size Win32Backend::ScreenSize() { return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+// The screen's layout is asked for on every tick (the magnifiers black out what no monitor shows),
+// and each question costs Wine a round of requests to its server: it is kept until the system
+// says it changed (WM_DISPLAYCHANGE).
+void Win32Backend::ScreenChanged() { screenKnown_ = false; }
+
+void Win32Backend::LearnScreen() {
+    if (screenKnown_) return;
+    screenKnown_ = true;
+    screen_ = Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    desktop_ = Rect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                    GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    // The virtual screen as one monitor: what the screen's context reads between monitors of
+    // different sizes is left to Windows.
+    monitors_.assign(1, desktop_);
+}
+
+Size Win32Backend::ScreenSize() {
+    LearnScreen();
+    return screen_;
+}
 
 Rect Win32Backend::DesktopRect() {
-    return Rect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    LearnScreen();
+    return desktop_;
 }
 
 const std::vector<Rect>& Win32Backend::Monitors() {
-    // The virtual screen as one monitor: what the screen's context reads between monitors of
-    // different sizes is left to Windows.
-    monitors_.assign(1, DesktopRect());
+    LearnScreen();
     return monitors_;
 }
 

@@ -6,10 +6,7 @@
 
 namespace ui::win32 {
 
-// Timers asked for 1 ms are serviced at the system's minimum timer period (USER_TIMER_MINIMUM,
-// 10 ms; in practice the system tick of about 15 ms), which keeps the magnifiers as live as the
-// display and two windows ticking all day cheap.
-inline constexpr UINT kMinimumTimerPeriodMs = USER_TIMER_MINIMUM;
+class TimerGroups;
 
 class Win32Backend final : public Backend {
 public:
@@ -48,12 +45,13 @@ public:
     HFONT FontFor(const Font& font);
     HICON Icon() const { return icon_; }
     void RegisterForm(Win32FormPeer& peer) { forms_.push_back(&peer); }
+    const std::vector<Win32FormPeer*>& Forms() const { return forms_; }
     void UnregisterForm(Win32FormPeer& peer);
     Win32FormPeer* PeerOf(HWND hwnd) const;
     Win32FormPeer* PeerOf(const Form& form) const;
     void FireTimer(UINT_PTR id);
-    UINT_PTR AddTimer(class Win32TimerPeer& timer);
-    void RemoveTimer(UINT_PTR id);
+    // The next question about the screen asks the system again.
+    void ScreenChanged();
 
 private:
     HINSTANCE instance_ = nullptr;
@@ -61,10 +59,13 @@ private:
     HICON icon_ = nullptr;
     std::unique_ptr<FileSystem> files_;
     std::vector<Win32FormPeer*> forms_;
+    void LearnScreen();
+    bool screenKnown_ = false;
+    Size screen_{};
+    Rect desktop_{};
     std::vector<Rect> monitors_;
     std::map<std::string, HFONT> fonts_;
-    std::map<UINT_PTR, class Win32TimerPeer*> timers_;
-    UINT_PTR nextTimerId_ = 1;
+    std::unique_ptr<TimerGroups> timers_;
     bool quit_ = false;
 };
 

@@ -1,10 +1,14 @@
-// A form as a real framed window. Left/Top/Width/Height are the native outer rectangle, and a shape
-// applies to the whole window in window coordinates, frame included, so the shape cuts the frame away.
+// A form as a native window. The dialog is a real framed window whose outer corner stands at Left/Top.
+// The shaped windows are popups with no frame at all: the native window is the client area alone,
+// at the layer's client origin, and the shapes (laid out in window coordinates on the layer's own
+// 4/23 frame) are moved by that frame onto it. Whatever caption height or DPI the system uses, the
+// shaped windows then show exactly their client pixels.
 
 #include <algorithm>
 
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/tick_pacer.h"
 #include "win32_backend.h"
 
 namespace ui::win32 {
@@ -61,6 +65,15 @@ ShiftState MouseShift(WPARAM wParam) {
     if (wParam & MK_RBUTTON) shift |= ssRight;
     if (wParam & MK_MBUTTON) shift |= ssMiddle;
     return shift;
+}
+
+// Input, the tray's and the program's own messages, an expose and a new screen size: anything a
+// parked tick must run again for.
+bool CanChangeATick(UINT message) {
+    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+           (message >= WM_USER && message < 0x8000) || message == WM_MOUSELEAVE || message == WM_CAPTURECHANGED ||
+           message == WM_ACTIVATE || message == WM_PAINT || message == WM_DISPLAYCHANGE || message == WM_MOVE ||
+           message == WM_CLOSE;
 }
 
 LPCWSTR CursorName(Cursor cursor) {
@@ -169,34 +182,45 @@ Win32FormPeer::~Win32FormPeer() {
     }
 }
 
+Win32FormPeer::Styles Win32FormPeer::NativeStyles() const {
+    DWORD style = WS_CLIPCHILDREN;
+    DWORD exStyle = 0;
+    if (form_.GetBorderStyle() == BorderStyle::bsSingle) {
+        style |= WS_CAPTION | WS_SYSMENU;
+        exStyle |= WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+    } else {
+        // The sizeable forms' frame exists only in the layer's arithmetic: the system draws none.
+        style |= WS_POPUP;
+    }
+    if (form_.GetFormStyle() == FormStyle::fsStayOnTop) exStyle |= WS_EX_TOPMOST;
+    return Styles{style, exStyle};
+}
+
+// The dialog's frame is the system's: its outer size is the client size with that frame around it.
+Size Win32FormPeer::FramedSize() const {
+    if (form_.GetBorderStyle() != BorderStyle::bsSingle) return Size{};
+    const Styles styles = NativeStyles();
+    RECT outer{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+    AdjustWindowRectEx(&outer, styles.style, FALSE, styles.exStyle);
+    return Size{outer.right - outer.left, outer.bottom - outer.top};
+}
+
 HWND Win32FormPeer::EnsureNative() {
     if (hwnd_ != nullptr) return hwnd_;
     RegisterFormClass(TheBackend().Instance());
-    DWORD style = WS_CLIPCHILDREN;
-    DWORD exStyle = 0;
-    switch (form_.GetBorderStyle()) {
-        case BorderStyle::bsSizeable:
-            // The caption bar and sizing frame the shapes are laid out on.
-            style |= WS_CAPTION | WS_THICKFRAME;
-            break;
-        case BorderStyle::bsSingle:
-            style |= WS_CAPTION | WS_SYSMENU;
-            exStyle |= WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-            break;
-        case BorderStyle::bsNone: style |= WS_POPUP; break;
-    }
-    if (form_.GetFormStyle() == FormStyle::fsStayOnTop) exStyle |= WS_EX_TOPMOST;
+    const auto [style, exStyle] = NativeStyles();
     const std::wstring caption = Wide(form_.Caption());
-    int width = form_.Width();
-    int height = form_.Height();
+    Point at = form_.ClientOrigin();
+    int width = form_.ClientWidth();
+    int height = form_.ClientHeight();
     if (form_.GetBorderStyle() == BorderStyle::bsSingle) {
-        RECT outer{0, 0, form_.ClientWidth(), form_.ClientHeight()};
-        AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-        width = outer.right - outer.left;
-        height = outer.bottom - outer.top;
+        const Size outer = FramedSize();
+        at = Point{form_.Left(), form_.Top()};
+        width = outer.width;
+        height = outer.height;
     }
-    hwnd_ = CreateWindowExW(exStyle, kFormClass, caption.c_str(), style, form_.Left(), form_.Top(), width, height,
-                            TheBackend().ApplicationWindow(), nullptr, TheBackend().Instance(), this);
+    hwnd_ = CreateWindowExW(exStyle, kFormClass, caption.c_str(), style, at.x, at.y, width, height, OwnerWindow(),
+                            nullptr, TheBackend().Instance(), this);
     if (TheBackend().Icon() != nullptr) {
         SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(TheBackend().Icon()));
         SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(TheBackend().Icon()));
@@ -204,6 +228,18 @@ HWND Win32FormPeer::EnsureNative() {
     ApplyShape();
     RealizeChildren(form_);
     return hwnd_;
+}
+
+HWND Win32FormPeer::OwnerWindow() {
+    // The program's other stay-on-top windows (the slider, the dialog, the About box) belong to the
+    // main window, and the system keeps owned windows above their owner: the slider lies over the
+    // scale's bar whichever was shown or activated last. The others belong to the application's
+    // window, so that none has a taskbar button of its own.
+    const Form* main = Application != nullptr ? Application->MainForm() : nullptr;
+    if (main != nullptr && main != &form_ && form_.GetFormStyle() == FormStyle::fsStayOnTop) {
+        if (Win32FormPeer* peer = TheBackend().PeerOf(*main)) return peer->EnsureNative();
+    }
+    return TheBackend().ApplicationWindow();
 }
 
 void Win32FormPeer::RealizeChildren(Control& parent) {
@@ -227,8 +263,9 @@ void Win32FormPeer::ApplyGeometry() {
         SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
-    SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), form_.Width(), form_.Height(),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const Point origin = form_.ClientOrigin();
+    SetWindowPos(hwnd_, nullptr, origin.x, origin.y, std::max(form_.ClientWidth(), 1),
+                 std::max(form_.ClientHeight(), 1), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormPeer::ApplyShape() {
@@ -239,7 +276,9 @@ void Win32FormPeer::ApplyShape() {
         return;
     }
     // The region is made from the layer's own raster of the polygon (pixel centres, even-odd), so
-    // every backend shows exactly the same pixels of the window.
+    // every backend shows exactly the same pixels of the window; the raster is in window
+    // coordinates, the native window is the client area.
+    const FrameSize frame = form_.Frame();
     const auto& rects = shape->Rects();
     std::vector<uint8_t> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
     auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
@@ -248,10 +287,14 @@ void Win32FormPeer::ApplyShape() {
     header->nCount = DWORD(rects.size());
     header->nRgnSize = DWORD(rects.size() * sizeof(RECT));
     const Rect bounds = shape->Bounds();
-    header->rcBound = RECT{bounds.left, bounds.top, bounds.left + bounds.width, bounds.top + bounds.height};
+    header->rcBound = RECT{bounds.left - frame.left, bounds.top - frame.top, bounds.left - frame.left + bounds.width,
+                           bounds.top - frame.top + bounds.height};
     auto* out = reinterpret_cast<RECT*>(data.data() + sizeof(RGNDATAHEADER));
-    for (std::size_t i = 0; i < rects.size(); ++i)
-        out[i] = RECT{rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height};
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const int32_t left = rects[i].x - frame.left;
+        const int32_t top = rects[i].y - frame.top;
+        out[i] = RECT{left, top, left + rects[i].width, top + rects[i].height};
+    }
     HRGN region = ExtCreateRegion(nullptr, DWORD(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
     if (region != nullptr) SetWindowRgn(hwnd_, region, TRUE);
 }
@@ -265,6 +308,7 @@ void Win32FormPeer::Changed(Change what) {
                 EnsureNative();
                 ApplyGeometry();
                 ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+                KeepOwnedAbove();
                 // The window paints as it appears, before any input that follows: its paint handler
                 // (the dialog's fill) has run by the time the user can click on it.
                 UpdateWindow(hwnd_);
@@ -299,6 +343,17 @@ void Win32FormPeer::Repaint() {
 
 void Win32FormPeer::DrawPixels(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) {
     if (hwnd_ == nullptr || !IsWindowVisible(hwnd_)) return;
+    // A view that already shows these pixels is left alone: over a still screen the magnifiers then
+    // cost the window system nothing.
+    auto view = std::find_if(views_.begin(), views_.end(), [&](const DrawnView& v) {
+        return v.x == x && v.y == y && v.width == width && v.height == height;
+    });
+    if (view == views_.end()) view = views_.insert(views_.end(), DrawnView{x, y, width, height, {}, false});
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    if (view->shown && view->pixels.size() == count && std::equal(pixels, pixels + count, view->pixels.begin())) return;
+    view->pixels.assign(pixels, pixels + count);
+    view->shown = true;
+    NoteStateChange();
     BITMAPINFO info = TopDownBitmapInfo(width, height);
     HDC dc = ::GetDC(hwnd_);
     SetDIBitsToDevice(dc, x, y, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), pixels, &info, DIB_RGB_COLORS);
@@ -310,6 +365,18 @@ void Win32FormPeer::Activate() {
     EnsureNative();
     ::ShowWindow(hwnd_, SW_RESTORE);
     ::SetForegroundWindow(hwnd_);
+    KeepOwnedAbove();
+}
+
+void Win32FormPeer::KeepOwnedAbove() {
+    // Windows keeps owned windows above their owner; Wine does not always carry that out on the X
+    // server for frameless windows, so the owned ones are put back on top whenever the owner rises.
+    for (Win32FormPeer* peer : TheBackend().Forms()) {
+        HWND owned = peer->Handle();
+        if (owned == nullptr || owned == hwnd_ || !IsWindowVisible(owned) || GetWindow(owned, GW_OWNER) != hwnd_)
+            continue;
+        SetWindowPos(owned, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 // A hidden window takes no keys, whatever the focus record still says about it.
@@ -324,6 +391,8 @@ void Win32FormPeer::FocusControl(Control& control) {
 }
 
 void Win32FormPeer::Compose(HDC target, const RECT& area) {
+    // The controls are painted over whatever the views showed.
+    for (DrawnView& view : views_) view.shown = false;
     const int width = std::max<LONG>(area.right - area.left, 1);
     const int height = std::max<LONG>(area.bottom - area.top, 1);
     // Painted off-screen first so the window never shows half a picture.
@@ -375,6 +444,7 @@ LRESULT Win32FormPeer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     if (hwnd_ == nullptr) hwnd_ = hwnd;
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
+    if (CanChangeATick(message)) WakeTicks();
     switch (message) {
         case WM_ERASEBKGND: return 1;
         case WM_PAINT:
@@ -429,10 +499,15 @@ LRESULT Win32FormPeer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             }
             break;
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
             if (wParam == VK_MENU || wParam == VK_CONTROL || wParam == VK_SHIFT) break;
             form_.HandleKeyDown(Word(wParam), KeyShift());
             return 0;
+        case WM_SYSKEYDOWN:
+            // Keys with Alt held are the form's too (Alt + arrows move the slider), and then go on to
+            // the system, which answers its own: Alt+F4 becomes the close request "Закрыть" answers.
+            if (wParam != VK_MENU && wParam != VK_CONTROL && wParam != VK_SHIFT)
+                form_.HandleKeyDown(Word(wParam), KeyShift());
+            break;
         case WM_SYSCHAR:
             // Alt with a key is a move here, not a menu accelerator: no beep.
             return 0;

@@ -90,6 +90,7 @@ public:
     void Activate() override;
     bool HasKeyboardFocus() const override;
     void FocusControl(Control& control) override;
+    Size FramedSize() const override;
 
     Form& LayerForm() { return form_; }
     HWND Handle() { return hwnd_; }
@@ -101,11 +102,18 @@ public:
     void RepaintAll();
 
 private:
+    struct Styles {
+        DWORD style;
+        DWORD exStyle;
+    };
+    Styles NativeStyles() const;
     void ApplyGeometry();
     void ApplyShape();
     void Paint();
     void Compose(HDC target, const RECT& area);
     void RealizeChildren(Control& parent);
+    HWND OwnerWindow();
+    void KeepOwnedAbove();
     bool OurWindow(HWND hwnd) const;
 
     Form& form_;
@@ -113,7 +121,13 @@ private:
     bool tracking_ = false;
     int nextChildId_ = 100;
     std::map<int, Win32ControlPeer*> children_;
-    std::vector<uint32_t> drawBuffer_;
+    // What each magnifier view last drew, and whether the window still shows it.
+    struct DrawnView {
+        int32_t x, y, width, height;
+        std::vector<uint32_t> pixels;
+        bool shown;
+    };
+    std::vector<DrawnView> views_;
 };
 
 class Win32Backend;

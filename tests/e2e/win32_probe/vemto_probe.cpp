@@ -2,7 +2,9 @@
 // system what only a Windows program can ask:
 //   vemto_probe tips        prints the text of every tray tooltip, one per line, in UTF-8;
 //   vemto_probe tray left   sends the scale window the tray icon's message for a left click (prints "sent")
-//   vemto_probe tray right  ... for a right click, as the shell does when the icon is clicked.
+//   vemto_probe tray right  ... for a right click, as the shell does when the icon is clicked;
+//   vemto_probe resources PATH  prints the executable's version texts (Name=value, one a line) and
+//                           its manifest, as the system reads them.
 // The tooltips live in the tray's own process, so their texts are read through memory of that process.
 // windows.h first, in a block of its own: commctrl.h builds on its declarations.
 #include <windows.h>
@@ -69,6 +71,31 @@ void PrintTips(HWND tooltip) {
 
 }  // namespace
 
+void PrintResources(const wchar_t* path) {
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path, &handle);
+    std::vector<BYTE> record(size);
+    if (size != 0 && GetFileVersionInfoW(path, 0, size, record.data())) {
+        for (const wchar_t* name : {L"ProductName", L"FileDescription", L"FileVersion", L"ProductVersion"}) {
+            wchar_t* value = nullptr;
+            UINT length = 0;
+            const std::wstring query = std::wstring(L"\\StringFileInfo\\041904B0\\") + name;
+            if (VerQueryValueW(record.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
+                Print(std::wstring(name) + L"=" + std::wstring(value, length > 0 ? length - 1 : 0));
+        }
+    }
+    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) return;
+    if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+        const auto* text = static_cast<const char*>(LockResource(LoadResource(module, found)));
+        const DWORD length = SizeofResource(module, found);
+        std::string manifest(text, length);
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), manifest.data(), DWORD(manifest.size()), &written, nullptr);
+    }
+    FreeLibrary(module);
+}
+
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"tips") {
@@ -84,6 +111,10 @@ int wmain(int argc, wchar_t** argv) {
         const LPARAM mouse = std::wstring(argv[2]) == L"right" ? WM_RBUTTONUP : WM_LBUTTONUP;
         if (!SendNotifyMessageW(scale, kTrayCallbackMessage, kTrayIconId, mouse)) return 3;
         Print(L"sent");
+        return 0;
+    }
+    if (command == L"resources" && argc > 2) {
+        PrintResources(argv[2]);
         return 0;
     }
     return 1;
