@@ -2,8 +2,9 @@
 # Runs clang-tidy with the repository's profiles over our sources through a build's compile database,
 # and fails on any finding: the program (src/, .clang-tidy), the build tools (tools/) and the tests
 # (tests/, whose tests/.clang-tidy leaves out what does not fit GoogleTest). The build folder only
-# has to be configured, with CMAKE_EXPORT_COMPILE_COMMANDS=ON: nothing that is checked includes a
-# generated file, so this runs before anything is compiled.
+# has to be configured, with CMAKE_EXPORT_COMPILE_COMMANDS=ON, so this runs before anything is
+# compiled; the two generated files that checked sources include (the test portal's moc output, the
+# Wayland client's protocol header) are made first, in a second or two.
 #   scripts/check-tidy.sh [build folder]      (default: build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,6 +13,14 @@ build="${1:-$root/build}"
 # it about three times as quick as version 14 over these sources.
 tidy="$(command -v clang-tidy-22)" || { echo "clang-tidy-22 is missing: run scripts/setup.sh" >&2; exit 2; }
 [ -f "$build/compile_commands.json" ] || { echo "no compile database in $build" >&2; exit 2; }
+
+# Only where the build has them (a build without the Wayland test tools has neither target).
+targets="$(cmake --build "$build" --target help)"
+for target in screen_cast_backend_autogen xdg_shell_protocol; do
+  if grep -q "^\.\.\. $target\$" <<<"$targets"; then
+    cmake --build "$build" --target "$target" >/dev/null
+  fi
+done
 
 # Every source of ours that the build compiles (the generated Qt and embedded files are not ours).
 mapfile -t sources < <(grep -o '"file": *"[^"]*"' "$build/compile_commands.json" | sed 's/.*"\([^"]*\)"$/\1/' |
