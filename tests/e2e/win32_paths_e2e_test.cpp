@@ -6,7 +6,7 @@
 #include "file_text.h"
 #include "harness.h"
 #include "vemto_expect.h"
-#include "wine_session.h"
+#include "win32_wine.h"
 
 #include <X11/keysym.h>
 #include <sys/wait.h>
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using e2e::kNoWindow;
 using e2e::Settings;
 using e2e::XWindow;
-using e2e::wine::kTimeout;
+constexpr auto kTimeout = e2e::win32::kWineTimeout;
 
 constexpr const char* kUser = "Иван";
 // UTF-8 names on the Unix side; for Windows the C locale is a Western one (code page 1252).
@@ -61,9 +61,9 @@ class WindowsPaths : public e2e::E2eTest {
 protected:
     void SetUp() override {
         E2eTest::SetUp();
-        e2e::wine::EnsurePrefix(x->name());
+        e2e::win32::EnsureWinePrefix(x->name());
         if (HasFatalFailure()) return;
-        e2e::wine::StopServer();
+        e2e::win32::StopWineServer();
         std::error_code ec;
         fs::remove_all(Profile(), ec);
         std::string pattern = (fs::temp_directory_path() / "vemto-paths-XXXXXX").string();
@@ -74,12 +74,12 @@ protected:
 
     void TearDown() override {
         program_.reset();
-        e2e::wine::StopServer();
+        e2e::win32::StopWineServer();
         if (associated_) {
             // The prefix's own opener back, as it was.
             RunWine({"reg", "import", DosPath(SavedAssociation())});
             RunWine({"reg", "delete", "HKCR\\VemtoTests.Page", "/f"});
-            e2e::wine::StopServer();
+            e2e::win32::StopWineServer();
         }
         std::error_code ec;
         fs::permissions(ProgramFolder(), fs::perms::owner_all, fs::perm_options::add, ec);
@@ -153,7 +153,7 @@ protected:
         ASSERT_EQ(RunWine({"reg", "add", "HKCR\\VemtoTests.Page\\shell\\open\\command", "/ve", "/d", command, "/f"}),
                   0);
         // The program starts the next server, in its own mount namespace where it has one.
-        e2e::wine::StopServer();
+        e2e::win32::StopWineServer();
     }
 
     // Starts the unpacked program by its Windows path, from a working folder without help pages. On
@@ -196,7 +196,7 @@ protected:
         const auto status = program_->Wait(kTimeout);
         ASSERT_TRUE(status.has_value()) << "still running after its slider window was closed";
         program_.reset();
-        e2e::wine::StopServer();
+        e2e::win32::StopWineServer();
     }
 
     fs::path base_;
