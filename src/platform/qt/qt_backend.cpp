@@ -301,8 +301,15 @@ QWindow* QtBackend::StackingParentFor(const Form& form) {
     return peer->Widget()->windowHandle();
 }
 
+namespace {
+// The name weston's X window manager gives itself.
+constexpr const char* kWestonManager = "Weston WM";
+}  // namespace
+
 void QtBackend::MapStackingParentFirst(const Form& form) {
-    if (StackingParentFor(form) == nullptr) return;
+    // Not under weston's X window manager, which ends its X server when the two windows are mapped
+    // together in this order (weston places every window itself anyway).
+    if (StackingParentFor(form) == nullptr || x11_.ManagerNamed(kWestonManager)) return;
     PeerOf(*Application->MainForm())->MapWaitingFirstShow();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/window_policy_timing.h"
 #include "qt_internal.h"
 #include "wayland_placement_notice.h"
+#include "wayland_session.h"
 #include "x11_support.h"
 
 namespace ui::qt {
@@ -419,7 +420,11 @@ void QtFormPeer::MapNow() {
         // Both are read by a manager when the window maps.
         if (QWindow* parent = host_.StackingParentFor(form_)) {
             widget_->windowHandle()->setTransientParent(parent);
-            if (form_.GetBorderStyle() != BorderStyle::bsSingle) host_.X11().TypeAsOrdinaryBeforeMap(window);
+            // Typed as an ordinary window for kwin_x11, which hides a utility window while another
+            // program is active; not on a Wayland desktop, where mutter then now and then keeps
+            // the slider under the scale.
+            if (form_.GetBorderStyle() != BorderStyle::bsSingle && !IsWaylandSession())
+                host_.X11().TypeAsOrdinaryBeforeMap(window);
         }
         host_.X11().SetStatesBeforeMap(window);
         const QImage picture = widget_->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -3,6 +3,7 @@
 #include "x11_state.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -71,6 +72,32 @@ bool X11Connection::ManagerRunning() const {
     // The check window names itself while the manager that made it runs.
     const Window manager = windowIn(state_->root);
     return manager != None && windowIn(manager) == manager;
+}
+
+bool X11Connection::ManagerNamed(const char* name) const {
+    if (!Valid()) return false;
+    Display* display = state_->display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const ScopedXErrorTrap trap(display);
+    const std::vector<unsigned long> named = Property32(display, state_->root, check, XA_WINDOW, 1);
+    if (named.size() != 1) return false;
+    const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    // A manager's name is a few words.
+    constexpr long kMaximumLongs = 16;
+    bool same = false;
+    if (XGetWindowProperty(display, Window(named.front()), nameAtom, 0, kMaximumLongs, False, utf8, &type, &format,
+                           &count, &after, &data) == Success &&
+        type == utf8 && format == 8 && data != nullptr) {
+        same = std::string_view(reinterpret_cast<const char*>(data), count) == name;
+    }
+    if (data != nullptr) XFree(data);
+    return same;
 }
 
 void X11Connection::SetStatesBeforeMap(unsigned long window) {

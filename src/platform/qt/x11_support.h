@@ -41,6 +41,8 @@ public:
     void FlushToolkit();
     // Whether a window manager runs: one announces itself on the root window.
     bool ManagerRunning() const;
+    // Whether the running manager names itself `name` (_NET_WM_NAME of its check window).
+    bool ManagerNamed(const char* name) const;
     // Before each map: keeps the window off the taskbar and the pager. A manager reads a window's
     // _NET_WM_STATE only when it maps and removes it when it is withdrawn, so it is set every time.
     void SetStatesBeforeMap(unsigned long window);
