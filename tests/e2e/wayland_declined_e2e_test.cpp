@@ -87,8 +87,9 @@ TEST_P(WaylandDeclinedE2e, ViewsSayThereIsNoAccessAndTheRulerGoesOnMeasuring) {
 
     ASSERT_TRUE(WaitUntil([&] { return desktop_->PickersShown() == 1; }, kStartTimeout))
         << "the program's request brought up no picker";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsMessage(WindowImage(dpy_, scale, scaleView)); }))
+        << "the view shows no message while the picker is open";
     const Image waiting = Steady(scale, scaleView);
-    EXPECT_TRUE(ShowsMessage(waiting)) << "the view shows no message while the picker is open";
 
     desktop_->AnswerPicker();
     const Image enlarged = Enlarged(PixelsOf(kPatch, kPatch, FirstPattern));
@@ -123,7 +124,9 @@ TEST_P(WaylandDeclinedE2e, ViewsSayThereIsNoAccessAndTheRulerGoesOnMeasuring) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Picker, WaylandDeclinedE2e, ::testing::Values(PickerAnswer::kCancel, PickerAnswer::kEnd),
-                         [](const auto& info) { return info.param == PickerAnswer::kCancel ? "Cancelled" : "EndedOtherwise"; });
+                         [](const auto& info) {
+                             return info.param == PickerAnswer::kCancel ? "Cancelled" : "EndedOtherwise";
+                         });
 
 }  // namespace
 }  // namespace e2e::vemto
