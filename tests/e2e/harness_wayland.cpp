@@ -46,9 +46,21 @@ bool Owned(const std::vector<std::string>& env, const fs::path& folder, const st
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
+// The backend's name for the answer on its command line.
+const char* AnswerName(PickerAnswer answer) {
+    switch (answer) {
+        case PickerAnswer::kGrant: return "grant";
+        case PickerAnswer::kCancel: return "cancel";
+        case PickerAnswer::kEnd: return "end";
+    }
+    return "grant";
+}
+
 }  // namespace
 
-WaylandDesktop::WaylandDesktop(int width, int height) {
+void PrintTo(PickerAnswer answer, std::ostream* out) { *out << AnswerName(answer); }
+
+WaylandDesktop::WaylandDesktop(int width, int height, PickerAnswer answer) {
     std::string pattern = (fs::temp_directory_path() / "vemto-wayland-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
     folder_ = pattern;
@@ -82,7 +94,7 @@ WaylandDesktop::WaylandDesktop(int width, int height) {
     dpy_ = XOpenDisplay(displayName_.c_str());
     if (dpy_ == nullptr) throw std::runtime_error("cannot open XWayland's display " + displayName_ + "\n" + Logs());
 
-    parts_.push_back(Start("backend", {VEMTO_SCREEN_CAST_BACKEND}));
+    parts_.push_back(Start("backend", {VEMTO_SCREEN_CAST_BACKEND, "--answer", AnswerName(answer)}));
     backend_ = parts_.back().get();
     if (!Owned(env_, folder_, "org.freedesktop.impl.portal.desktop.vemtotest"))
         throw std::runtime_error("the screen-cast backend did not start\n" + Logs());
@@ -309,6 +321,17 @@ Image WindowImage(Display* dpy, Window w, const Rect& r) {
 }
 
 void WaylandDesktop::RevokeScreenCast() { kill(backend_->pid(), SIGUSR1); }
+
+int WaylandDesktop::PickersShown() const {
+    // The backend's line for each Start it is asked.
+    constexpr std::string_view kOpen = "the picker is open\n";
+    const std::string log = ReadAll(folder_ / "backend.log");
+    int count = 0;
+    for (auto at = log.find(kOpen); at != std::string::npos; at = log.find(kOpen, at + kOpen.size())) ++count;
+    return count;
+}
+
+void WaylandDesktop::AnswerPicker() { kill(backend_->pid(), SIGUSR2); }
 
 bool ShowsMessage(const Image& view) {
     const auto brightness = [](Rgb c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; };

@@ -6,6 +6,7 @@
 //
 // The backend grants every request at once (nobody is there to answer a picker) with mutter's own
 // cast of its monitor: the portal, PipeWire and mutter are the real ones, only the user's click is not.
+// A test may have it decline instead, when the test says, as a user who cancels the picker.
 #pragma once
 
 // harness.h first: Xlib's macros (None, Bool) would break GoogleTest's headers.
@@ -15,17 +16,25 @@
 #include <X11/Xutil.h>
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace e2e {
 
+// How the user answers the desktop's screen-cast picker. kCancel and kEnd hold the picker open until
+// the test calls AnswerPicker: the portal then answers the program "cancelled" (the user pressed
+// Cancel) or "ended in some other way".
+enum class PickerAnswer { kGrant, kCancel, kEnd };
+// The answer's name in a failing test's message.
+void PrintTo(PickerAnswer answer, std::ostream* out);
+
 class WaylandDesktop {
 public:
     // One monitor of width x height. Throws std::runtime_error, with the logs of what did not come
     // up, when a part does not start.
-    WaylandDesktop(int width, int height);
+    WaylandDesktop(int width, int height, PickerAnswer answer = PickerAnswer::kGrant);
     ~WaylandDesktop();
     WaylandDesktop(const WaylandDesktop&) = delete;
     WaylandDesktop& operator=(const WaylandDesktop&) = delete;
@@ -42,6 +51,10 @@ public:
     std::string Logs() const;
     // Ends the cast the portal granted, as a user who stops sharing the screen does.
     void RevokeScreenCast();
+    // Whether the program's request has brought up the picker (and how many times).
+    int PickersShown() const;
+    // The user declines in the open picker, as the desktop was started to (kCancel or kEnd).
+    void AnswerPicker();
 
 private:
     std::unique_ptr<Process> Start(const std::string& name, std::vector<std::string> argv);

@@ -1,6 +1,9 @@
-// Usage: screen_cast_backend   (on the session bus of xdg-desktop-portal and mutter)
+// Usage: screen_cast_backend [--answer grant|cancel|end]   (on the session bus of xdg-desktop-portal
+// and mutter)
 // Owns org.freedesktop.impl.portal.desktop.vemtotest; prints "ready" once it does. SIGUSR1 ends the
-// cast it granted, as a user who stops sharing the screen does.
+// cast it granted, as a user who stops sharing the screen does. With cancel or end, Start holds its
+// answer as an open picker does until SIGUSR2, then declines: "cancel" as a user who presses Cancel
+// (response 1), "end" as a picker that goes away otherwise (response 2).
 #include "screen_cast_backend.h"
 
 #include <fcntl.h>
@@ -13,6 +16,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace screen_cast_test {
 
@@ -23,6 +27,7 @@ constexpr QLatin1String kMutterPath("/org/gnome/Mutter/ScreenCast");
 constexpr QLatin1String kMutterSession("org.gnome.Mutter.ScreenCast.Session");
 constexpr QLatin1String kMutterStream("org.gnome.Mutter.ScreenCast.Stream");
 constexpr uint kSuccess = 0;
+constexpr uint kCancelled = 1;
 constexpr uint kOtherError = 2;
 constexpr uint kMonitor = 1;
 
@@ -118,6 +123,9 @@ uint ScreenCastBackend::SelectSources(const QDBusObjectPath&, const QDBusObjectP
                                       const QVariantMap& options, QVariantMap&) {
     // A grant the portal restores from the program's token: the tests read this line in the log.
     if (options.contains(QStringLiteral("restore_data"))) std::fprintf(stderr, "restoring a kept grant\n");
+    // A desktop's backend chooses the monitors in the picker, which Start shows: nothing to record
+    // when the user will decline.
+    if (answer_ != Answer::kGrant) return kSuccess;
     QVariantMap properties;
     properties.insert(QStringLiteral("cursor-mode"), 0u);  // hidden
     const QDBusMessage reply =
@@ -133,6 +141,9 @@ void ScreenCastBackend::Start(const QDBusObjectPath&, const QDBusObjectPath&, co
                               const QVariantMap&, const QDBusMessage& message) {
     message.setDelayedReply(true);
     pending_ = message;
+    // The tests wait for this line before the user answers the picker.
+    std::fprintf(stderr, "the picker is open\n");
+    if (answer_ != Answer::kGrant) return;
     const QDBusMessage reply = Call(mutterSession, kMutterSession, QStringLiteral("Start"), {});
     if (reply.type() != QDBusMessage::ReplyMessage) Bus().send(message.createReply({kOtherError, QVariantMap()}));
 }
@@ -161,6 +172,14 @@ void ScreenCastBackend::OnStreamAdded(uint node) {
     Bus().send(pending_.createReply({kSuccess, results}));
 }
 
+void ScreenCastBackend::Decline() {
+    if (answer_ == Answer::kGrant || pending_.type() != QDBusMessage::MethodCallMessage) return;
+    const uint response = answer_ == Answer::kCancel ? kCancelled : kOtherError;
+    Bus().send(pending_.createReply({response, QVariantMap()}));
+    pending_ = QDBusMessage();
+    std::fprintf(stderr, "declined the grant with response %u\n", response);
+}
+
 void Revoke() {
     if (mutterSession.isEmpty()) return;
     Call(mutterSession, kMutterSession, QStringLiteral("Stop"), {});
@@ -173,11 +192,25 @@ void Revoke() {
 
 namespace {
 
-// SIGUSR1 reaches the event loop through a pipe: a handler may only write to it.
-int revokePipe[2] = {-1, -1};
-void OnRevokeSignal(int) {
-    const char byte = 1;
-    if (write(revokePipe[1], &byte, 1) < 0) return;
+// SIGUSR1 and SIGUSR2 reach the event loop through a pipe, one byte each: a handler may only write
+// to it.
+constexpr char kRevokeByte = 1;
+constexpr char kDeclineByte = 2;
+int signalPipe[2] = {-1, -1};
+void OnSignal(int signal) {
+    const char byte = signal == SIGUSR1 ? kRevokeByte : kDeclineByte;
+    if (write(signalPipe[1], &byte, 1) < 0) return;
+}
+
+// The answer the command line asks for; nullopt for one this backend does not know.
+std::optional<ScreenCastBackend::Answer> AnswerOf(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--answer"));
+    if (at < 0) return ScreenCastBackend::Answer::kGrant;
+    const QString answer = arguments.value(at + 1);
+    if (answer == QLatin1String("grant")) return ScreenCastBackend::Answer::kGrant;
+    if (answer == QLatin1String("cancel")) return ScreenCastBackend::Answer::kCancel;
+    if (answer == QLatin1String("end")) return ScreenCastBackend::Answer::kEnd;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -190,7 +223,12 @@ int main(int argc, char** argv) {
     qDBusRegisterMetaType<QList<screen_cast_test::Stream>>();
     qDBusRegisterMetaType<screen_cast_test::Pair>();
     qDBusRegisterMetaType<screen_cast_test::RestoreData>();
-    screen_cast_test::ScreenCastBackend backend;
+    const auto answer = screen_cast_test::AnswerOf(QCoreApplication::arguments());
+    if (!answer) {
+        std::fprintf(stderr, "usage: screen_cast_backend [--answer grant|cancel|end]\n");
+        return 2;
+    }
+    screen_cast_test::ScreenCastBackend backend(*answer);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &backend,
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) ||
@@ -198,15 +236,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screen_cast_backend: cannot own the backend's name\n");
         return 1;
     }
-    using screen_cast_test::revokePipe;
-    if (pipe2(revokePipe, O_CLOEXEC) != 0) return 1;
+    using screen_cast_test::signalPipe;
+    if (pipe2(signalPipe, O_CLOEXEC) != 0) return 1;
     struct sigaction action {};
-    action.sa_handler = screen_cast_test::OnRevokeSignal;
+    action.sa_handler = screen_cast_test::OnSignal;
     sigaction(SIGUSR1, &action, nullptr);
-    QSocketNotifier revoke(revokePipe[0], QSocketNotifier::Read);
-    QObject::connect(&revoke, &QSocketNotifier::activated, &app, [] {
+    sigaction(SIGUSR2, &action, nullptr);
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&backend] {
         char byte = 0;
-        if (read(revokePipe[0], &byte, 1) == 1) screen_cast_test::Revoke();
+        if (read(signalPipe[0], &byte, 1) != 1) return;
+        if (byte == screen_cast_test::kRevokeByte) screen_cast_test::Revoke();
+        if (byte == screen_cast_test::kDeclineByte) backend.Decline();
     });
     std::printf("ready\n");
     std::fflush(stdout);

@@ -2,7 +2,8 @@
 // org.freedesktop.impl.portal.ScreenCast as a desktop's backend would, granting at once (there is
 // nobody to click a picker) a cast of mutter's primary monitor, recorded through mutter's own
 // org.gnome.Mutter.ScreenCast without the cursor. The portal itself then hands the program its
-// PipeWire connection, exactly as on a desktop.
+// PipeWire connection, exactly as on a desktop. Told to, it declines instead, as a user who
+// cancels the picker does.
 #pragma once
 
 #include <QDBusArgument>
@@ -51,6 +52,16 @@ class ScreenCastBackend final : public QObject {
     Q_PROPERTY(uint version READ version)
 
 public:
+    // How the user answers the picker: shares the screen, presses Cancel, or the picker goes away
+    // without a choice (the portal's "ended in some other way").
+    enum class Answer { kGrant, kCancel, kEnd };
+
+    explicit ScreenCastBackend(Answer answer) : answer_(answer) {}
+
+    // Answers the held Start with the refusal, once: nothing unless the answer is a refusal and Start
+    // has come.
+    void Decline();
+
     static uint AvailableSourceTypes() { return 1; }  // monitors
     static uint AvailableCursorModes() { return 1; }  // hidden
     static uint version() { return 4; }
@@ -67,6 +78,7 @@ private slots:  // NOLINT(readability-redundant-access-specifiers): a signal's r
     void OnStreamAdded(uint node);
 
 private:  // NOLINT(readability-redundant-access-specifiers): after the slots
+    Answer answer_;
     QDBusMessage pending_;
     QString mutterStream_;
 };
