@@ -109,8 +109,13 @@ TEST_P(ShortMonitorKeysE2e, TheKeysCannotPushTheScaleBelowTheShortMonitor) {
     // A manager may hold a window back earlier than the program would (a standing scale reaching past
     // the screen's bottom): the scale never goes lower than the short monitor's limit, and the slider
     // stays where the keys and the binding put it against the scale.
+    // One press at a time, each left to come to rest, at about a held key's pace: a burst of them
+    // under mutter once left the slider two steps above the scale's edge.
     const int presses = (c.bottom - want.scaleTop) / kFastStep + 3;
-    for (int i = 0; i < presses; ++i) x->Key(XK_Down, kControl);
+    for (int i = 0; i < presses; ++i) {
+        x->Key(XK_Down, kControl);
+        ASSERT_TRUE(WaitUntilSteady([&] { return w->Read(); }, kScreenStillFor)) << "the windows kept moving";
+    }
     const std::optional<Placement> settled = WaitUntilSteady([&] { return w->Read(); }, kShowSettlesFor);
     ASSERT_TRUE(settled.has_value()) << "the windows never settled";
     EXPECT_LE(settled->scaleTop, c.bottom) << *settled;
