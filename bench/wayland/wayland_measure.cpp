@@ -17,6 +17,7 @@
 
 namespace {
 
+using bench::Percentile;
 using e2e::Image;
 using Clock = std::chrono::steady_clock;
 
@@ -25,12 +26,6 @@ constexpr int kPatch = 2 * kRadius;
 constexpr int kView = 60;
 constexpr auto kGiveUp = std::chrono::seconds(2);
 constexpr auto kSettle = std::chrono::seconds(2);
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(p * double(values.size())))];
-}
 
 int Run(int changes, int idleSeconds) {
     e2e::WaylandDesktop desktop(1024, 768);

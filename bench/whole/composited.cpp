@@ -33,6 +33,7 @@
 
 namespace fs = std::filesystem;
 using bench::CpuNs;
+using bench::Median;
 using bench::Percentile;
 using bench::PixelAt;
 using bench::Spawn;
@@ -268,8 +269,6 @@ RoundResult RunOnce(const Options& o, const std::string& displayName, pid_t serv
     fs::remove_all(folder);
     return r;
 }
-
-double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
 
 void Usage() {
     std::fprintf(stderr,

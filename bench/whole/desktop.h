@@ -35,6 +35,7 @@ long ContextSwitches(pid_t pid);
 
 // The value below which the fraction q of v lies (the nearest rank); 0 for no values.
 double Percentile(std::vector<double> v, double q);
+inline double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
 // The root window's pixel at (x, y) as 0xRRGGBB; 0xFFFFFFFF when it cannot be read.
 uint32_t PixelAt(Display* dpy, int x, int y);
 

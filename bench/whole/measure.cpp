@@ -37,6 +37,7 @@
 namespace fs = std::filesystem;
 using bench::CountScreenReads;
 using bench::CpuNs;
+using bench::Median;
 using bench::Percentile;
 using bench::PixelAt;
 using bench::Spawn;
@@ -329,8 +330,6 @@ RoundResult RunOnce(const Options& o, const std::string& displayName, pid_t serv
     fs::remove_all(folder);
     return r;
 }
-
-double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
 
 void Usage() {
     std::fprintf(stderr,
