@@ -36,6 +36,22 @@ void WindowPlacement::ForgetOld(Time now) {
 }
 
 WindowPlacement::Verdict WindowPlacement::Reported(Point at, Time now) {
+    const Verdict verdict = Judge(at, now);
+    unanswered_ = verdict == Verdict::Echo && pendingCount_ > 0;
+    return verdict;
+}
+
+WindowPlacement::Verdict WindowPlacement::Checked(Point at) {
+    pendingCount_ = 0;
+    unanswered_ = false;
+    lastReport_ = at;
+    askedSinceReport_ = false;
+    if (at == wanted_) return Verdict::Echo;
+    wanted_ = at;
+    return Verdict::Held;
+}
+
+WindowPlacement::Verdict WindowPlacement::Judge(Point at, Time now) {
     ForgetOld(now);
     // Some managers (marco) report a place twice, the second time after the program's next moves
     // were asked for: the same place again with nothing asked in between tells nothing new while

@@ -47,6 +47,16 @@ public:
     Verdict Reported(Point at, Time now);
     // The last place asked for or taken.
     Point Wanted() const { return wanted_; }
+    // Whether the last report was taken for an echo while later moves are still unanswered. A
+    // manager that holds the next move at the place it has just reported (icewm under a panel, on a
+    // busy machine that sent both moves before either answer was read) answers it with the same
+    // place again, and that reads as the first move's echo repeated: the window stays where it is
+    // while the program takes it for standing where it asked. Once the reports have gone quiet, the
+    // window system is asked where the window stands (Checked).
+    bool Unanswered() const { return unanswered_ && pendingCount_ > 0; }
+    // The window system's own answer on where the window stands, asked while Unanswered(): Echo if
+    // it stands where it is wanted, else Held (the manager kept it there), and Wanted() is `at`.
+    Verdict Checked(Point at);
 
     // A move not reported back within this time never will be: it is forgotten.
     static constexpr std::chrono::milliseconds kAnswerTime = timing::kAnswerTime;
@@ -57,6 +67,7 @@ private:
         Time asked;
     };
     void ForgetOld(Time now);
+    Verdict Judge(Point at, Time now);
 
     // Moves not yet reported back, oldest first. A full list forgets the oldest: its echo is then
     // taken for a move of the manager's, which makes the program go back to a place it had asked for.
@@ -71,6 +82,7 @@ private:
     Point lastReport_{};
     bool reported_ = false;
     bool askedSinceReport_ = false;
+    bool unanswered_ = false;
     // Where the window was when it was last mapped, and when.
     Point mapAt_{};
     Time mapTime_;

@@ -26,6 +26,12 @@ inline constexpr milliseconds kPlacementGrace{500};
 // A move not reported back within this time never will be (a manager that answered a move and a
 // resize together with one report of its own).
 inline constexpr milliseconds kAnswerTime{1000};
+// How long the reports on a window must have been quiet, with a move still unanswered after an
+// echo, before the window system is asked where the window stands. A manager answers within a few
+// milliseconds on a quiet machine; read too early on a busy one, the place read is the one before
+// the move, and the move's late answer is then followed as the manager's own (the pair stays
+// together either way). Well below the second a user waits before the next look.
+inline constexpr milliseconds kUnansweredMoveCheck{400};
 // Timers asked for 1 ms are serviced every 15 ms at the fastest. The display shows at most about
 // 60 frames a second, so a magnifier refreshed faster than that shows nothing more, while two
 // windows ticking every millisecond would keep a good part of a core busy all day. 15 ms keeps

@@ -15,10 +15,11 @@ using Verdict = WindowPlacement::Verdict;
 using namespace std::chrono_literals;
 
 // One step of a window's life: the program asks, the window maps, the manager is done placing, the
-// program asks for a restack or a new size, or the window system reports a place (with the verdict
-// expected).
+// program asks for a restack or a new size, the window system reports a place (with the verdict
+// expected), or, the reports gone quiet, the window system is asked where the window stands: the
+// place is read only if a move is left unanswered, and a step that expects no read gives none.
 struct Step {
-    enum Kind { Ask, Map, Mapped, Placed, Restack, Resize, Report } kind;
+    enum Kind { Ask, Map, Mapped, Placed, Restack, Resize, Report, Check, NoCheck } kind;
     Point at;
     Verdict expected = Verdict::Echo;
     std::chrono::milliseconds after = 0ms;  // since the step before
@@ -124,6 +125,29 @@ TEST(WindowPlacement, StoriesOfReports) {
           {Step::Ask, {10, 40}},
           {Step::Report, {10, 40}, Verdict::Echo},
           {Step::Report, {40, 40}, Verdict::Moved}}},
+        {"a move held at the place of the echo before it: the read place is the one held",
+         {{Step::Ask, {115, 549}},
+          {Step::Report, {115, 549}},
+          {Step::Ask, {115, 554}},
+          {Step::Ask, {115, 559}},
+          {Step::Report, {115, 554}, Verdict::Echo},
+          {Step::Report, {115, 554}, Verdict::Echo},
+          {Step::Check, {115, 554}, Verdict::Held}}},
+        {"a move answered late: asked where the window stands, it stands where wanted",
+         {{Step::Ask, {10, 10}},
+          {Step::Ask, {20, 10}},
+          {Step::Report, {10, 10}, Verdict::Echo},
+          {Step::Check, {20, 10}, Verdict::Echo},
+          {Step::Report, {20, 10}, Verdict::Echo}}},
+        {"every move answered, or the last answered on its own: nothing to ask",
+         {{Step::Ask, {10, 10}},
+          {Step::Ask, {20, 10}},
+          {Step::Report, {10, 10}, Verdict::Echo},
+          {Step::Report, {20, 10}, Verdict::Echo},
+          {Step::NoCheck, {}},
+          {Step::Ask, {30, 10}},
+          {Step::Report, {40, 10}, Verdict::Held},
+          {Step::NoCheck, {}}}},
         {"a move never reported back is forgotten",
          {{Step::Ask, {10, 10}},
           {Step::Report, {10, 10}},
@@ -147,6 +171,13 @@ TEST(WindowPlacement, StoriesOfReports) {
                 case Step::Report:
                     EXPECT_EQ(placement.Reported(step.at, now), step.expected) << "step " << index;
                     break;
+                case Step::Check:
+                    ASSERT_TRUE(placement.Unanswered()) << "step " << index;
+                    EXPECT_EQ(placement.Checked(step.at), step.expected) << "step " << index;
+                    EXPECT_EQ(placement.Wanted(), step.at) << "step " << index;
+                    EXPECT_FALSE(placement.Unanswered()) << "step " << index;
+                    break;
+                case Step::NoCheck: EXPECT_FALSE(placement.Unanswered()) << "step " << index; break;
             }
             ++index;
         }

@@ -186,6 +186,10 @@ QtFormPeer::QtFormPeer(Form& form, FormHost& host)
     : form_(form), host_(host), widget_(std::make_unique<FormWidget>(form, host)) {
     widget_->setAttribute(Qt::WA_DeleteOnClose, false);
     widget_->setAutoFillBackground(false);
+    answerCheck_ = new QTimer(widget_.get());
+    answerCheck_->setSingleShot(true);
+    answerCheck_->setInterval(timing::kUnansweredMoveCheck);
+    QObject::connect(answerCheck_, &QTimer::timeout, widget_.get(), [this] { CheckUnansweredMove(); });
     host_.RegisterForm(*this);
 }
 
@@ -254,7 +258,9 @@ void QtFormPeer::WindowSystemReported(Point at) {
     if (!PlacedByProgram()) return;
     const WindowPlacement::Verdict verdict = placement_.Reported(at, std::chrono::steady_clock::now());
     switch (verdict) {
-        case WindowPlacement::Verdict::Echo: return;
+        case WindowPlacement::Verdict::Echo:
+            if (placement_.Unanswered()) answerCheck_->start();
+            return;
         case WindowPlacement::Verdict::PutBack: AskAgainForWantedPlace(); return;
         case WindowPlacement::Verdict::Moved:
         case WindowPlacement::Verdict::Held: {
@@ -294,6 +300,15 @@ void QtFormPeer::CheckPlaceAfterMap() {
     if (real == placement_.Wanted()) return;
     NotePlacedElsewhere();
     AskAgainForWantedPlace();
+}
+
+void QtFormPeer::CheckUnansweredMove() {
+    if (!placement_.Unanswered() || !widget_->isVisible() || !host_.ManagerRunning()) return;
+    Point real{};
+    if (!host_.X11().OriginOf(static_cast<unsigned long>(widget_->winId()), real.x, real.y)) return;
+    if (placement_.Checked(real) != WindowPlacement::Verdict::Held) return;
+    const FrameSize frame = form_.Frame();
+    form_.HandleMovedByWindowSystem(real.x - frame.left, real.y - frame.top, SystemMove::Held);
 }
 
 void QtFormPeer::ApplyShape() {

@@ -3,6 +3,7 @@
 // mask. The single-border dialog gets the window manager's own frame.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <map>
@@ -82,6 +83,7 @@ private:
     // Asks the window system once more for the place wanted, the toolkit bypassed.
     void AskAgainForWantedPlace();
     void CheckPlaceAfterMap();
+    void CheckUnansweredMove();
     void ApplyGeometry();
     void ApplyShape();
     void ApplyFlags();
@@ -95,6 +97,8 @@ private:
     std::map<std::pair<int32_t, int32_t>, ViewWidget*> views_;
     bool native_ = false;
     WindowPlacement placement_;
+    // Started by a report that leaves a move unanswered; owned by the widget.
+    QTimer* answerCheck_ = nullptr;
     bool justMapped_ = false;  // shown, not yet exposed
     bool mappedOnce_ = false;
     bool firstMapQueued_ = false;
