@@ -27,6 +27,13 @@ void WindowPlacement::Mapping(Point at, Time now) {
     putBack_ = false;
 }
 
+void WindowPlacement::MonitorsChanged(Time now) {
+    relayoutFrom_ = lastReport_;
+    relayoutTime_ = now;
+    relayout_ = reported_;
+    putBack_ = false;
+}
+
 void WindowPlacement::ForgetOld(Time now) {
     auto* const end = pending_.begin() + std::ptrdiff_t(pendingCount_);
     auto* const fresh =
@@ -81,7 +88,12 @@ WindowPlacement::Verdict WindowPlacement::Judge(Point at, Time now) {
     // Some managers (fluxbox) report the place a window was mapped at again while the program's next
     // moves are on their way: once the program has asked for another place, such a report is stale.
     if (at == mapAt_ && now - mapTime_ < kAnswerTime) return Verdict::Echo;
-    if (placing && !putBack_) {
+    // After the monitors changed, some managers (metacity, mutter) report the place from before once
+    // more after the program asked for the new one; others (openbox) lay the window out themselves at
+    // the same time, and that report too comes after the program's request: it is put back once.
+    if (relayout_ && now - relayoutTime_ >= kAnswerTime) relayout_ = false;
+    if (relayout_ && at == relayoutFrom_) return Verdict::Echo;
+    if ((placing || relayout_) && !putBack_) {
         // Asked once: a manager that insists is then followed, or the two would argue for ever.
         putBack_ = true;
         return Verdict::PutBack;

@@ -43,6 +43,11 @@ public:
     void Mapped() { mapped_ = true; }
     // The manager has had its chance to place the window.
     void Placed() { placing_ = false; }
+    // The monitors changed. A manager may lay its windows out again on its own then, and its report
+    // of that (or of the place from before the change) may come after the program asked for the new
+    // place: for a while, the manager's first contrary report is answered by asking once more for
+    // Wanted(), as at the map, and a report of the place from before is stale.
+    void MonitorsChanged(Time now);
     // The window system reports the window at `at`. After Moved and Held, Wanted() is `at`.
     Verdict Reported(Point at, Time now);
     // The last place asked for or taken.
@@ -89,6 +94,10 @@ private:
     bool placing_ = false;
     bool mapped_ = false;
     bool putBack_ = false;
+    // Where the window stood when the monitors last changed, and when.
+    Point relayoutFrom_{};
+    Time relayoutTime_;
+    bool relayout_ = false;
 };
 
 }  // namespace ui

@@ -163,15 +163,15 @@ INSTANTIATE_TEST_SUITE_P(, ShortMonitorKeysE2e,
                              return std::string(NameOf(std::get<0>(info.param))) + "_" +
                                     Name(std::get<1>(info.param).edge);
                          });
-// Not yet under the other managers. openbox holds the slider, placed at 1270, wholly on the monitor
-// (1262) and places the scale itself at the same time, so the pair ends 36 pixels apart; xfwm4 never
-// lets a window onto the short monitor (above); i3 moves both windows onto the remaining
-// monitor on its own, each to a place of its choosing; metacity, marco and mutter now and then report
-// the scale's old place after the program asked for the new one, and once more after the program's
-// own answer, which the program takes for moves of theirs (the harness's monitors are RandR monitor
-// objects on one output: these managers may not see the monitor go at all).
-const WindowManager kRemovalManagers[] = {WindowManager::kNone, WindowManager::kIcewm, WindowManager::kFluxbox,
-                                          WindowManager::kKwin};
+// Not yet under the other managers. openbox keeps a window that the monitor's going left reaching
+// past the screen's edge wholly on it: it holds the slider, asked for at 1270 (and asked once more),
+// at 1262, so the bound distance cannot be kept; xfwm4 never lets a window onto the short monitor
+// (above); i3 moves both windows onto the remaining monitor on its own, each to a place of its choosing.
+// (metacity, marco and mutter report the scale's place from before once more after the program asked
+// for the new one; the harness's monitors are RandR monitor objects on one output.)
+const WindowManager kRemovalManagers[] = {WindowManager::kNone,  WindowManager::kIcewm,    WindowManager::kFluxbox,
+                                          WindowManager::kKwin,  WindowManager::kMetacity, WindowManager::kMarco,
+                                          WindowManager::kMutter};
 INSTANTIATE_TEST_SUITE_P(, RemovedMonitorE2e, ::testing::ValuesIn(kRemovalManagers),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 

@@ -15,11 +15,11 @@ using Verdict = WindowPlacement::Verdict;
 using namespace std::chrono_literals;
 
 // One step of a window's life: the program asks, the window maps, the manager is done placing, the
-// program asks for a restack or a new size, the window system reports a place (with the verdict
+// program asks for a restack or a new size, the monitors change, the window system reports a place (with the verdict
 // expected), or, the reports gone quiet, the window system is asked where the window stands: the
 // place is read only if a move is left unanswered, and a step that expects no read gives none.
 struct Step {
-    enum Kind { Ask, Map, Mapped, Placed, Restack, Resize, Report, Check, NoCheck } kind;
+    enum Kind { Ask, Map, Mapped, Placed, Restack, Resize, Monitors, Report, Check, NoCheck } kind;
     Point at;
     Verdict expected = Verdict::Echo;
     std::chrono::milliseconds after = 0ms;  // since the step before
@@ -148,6 +148,37 @@ TEST(WindowPlacement, StoriesOfReports) {
           {Step::Ask, {30, 10}},
           {Step::Report, {40, 10}, Verdict::Held},
           {Step::NoCheck, {}}}},
+        {"the monitors changed: the manager's own new place, reported after the program's, is put back once",
+         {{Step::Ask, {1704, 323}},
+          {Step::Report, {1704, 323}},
+          {Step::Monitors, {}},
+          {Step::Ask, {1199, 323}},
+          {Step::Report, {1230, 323}, Verdict::PutBack},
+          {Step::Ask, {1199, 323}},
+          {Step::Report, {1199, 323}, Verdict::Echo},
+          {Step::Report, {1199, 323}, Verdict::Echo}}},
+        {"the monitors changed: the place from before, reported after the program asked for the new one, is stale",
+         {{Step::Ask, {1704, 323}},
+          {Step::Report, {1704, 323}},
+          {Step::Monitors, {}},
+          {Step::Ask, {1199, 323}},
+          {Step::Report, {1704, 323}, Verdict::Echo},
+          {Step::Report, {1199, 323}, Verdict::Echo},
+          {Step::Report, {1704, 323}, Verdict::Echo}}},
+        {"the monitors changed: a manager that insists on its place is followed",
+         {{Step::Ask, {1779, 313}},
+          {Step::Report, {1779, 313}},
+          {Step::Monitors, {}},
+          {Step::Ask, {1274, 313}},
+          {Step::Report, {1266, 313}, Verdict::PutBack},
+          {Step::Ask, {1274, 313}},
+          {Step::Report, {1266, 313}, Verdict::Held}}},
+        {"long after the monitors changed, a move of the manager's is followed at once",
+         {{Step::Ask, {1199, 323}},
+          {Step::Report, {1199, 323}},
+          {Step::Monitors, {}},
+          {Step::Report, {300, 400}, Verdict::Moved, WindowPlacement::kAnswerTime + 1ms},
+          {Step::Report, {1199, 323}, Verdict::Moved}}},
         {"a move never reported back is forgotten",
          {{Step::Ask, {10, 10}},
           {Step::Report, {10, 10}},
@@ -168,6 +199,7 @@ TEST(WindowPlacement, StoriesOfReports) {
                 case Step::Placed: placement.Placed(); break;
                 case Step::Restack: placement.Restacked(now); break;
                 case Step::Resize: placement.Resized(now); break;
+                case Step::Monitors: placement.MonitorsChanged(now); break;
                 case Step::Report:
                     EXPECT_EQ(placement.Reported(step.at, now), step.expected) << "step " << index;
                     break;

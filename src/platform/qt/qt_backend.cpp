@@ -198,7 +198,9 @@ void QtBackend::ScreensChanged(const QScreen* gone) {
     ReadScreens(gone);
     WakeTicks();
     for (QtFormPeer* peer : forms_) {
-        if (peer->LayerForm().Visible()) peer->Repaint();
+        if (!peer->LayerForm().Visible()) continue;
+        peer->MonitorsChanged();
+        peer->Repaint();
     }
 }
 

@@ -276,6 +276,10 @@ void QtFormPeer::RestackRequested() {
     if (PlacedByProgram()) placement_.Restacked(std::chrono::steady_clock::now());
 }
 
+void QtFormPeer::MonitorsChanged() {
+    if (PlacedByProgram() && host_.ManagerRunning()) placement_.MonitorsChanged(std::chrono::steady_clock::now());
+}
+
 void QtFormPeer::WindowMapped() {
     placement_.Mapped();
     QTimer::singleShot(timing::kPlacementGrace, widget_.get(), [this] {

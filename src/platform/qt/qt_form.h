@@ -76,6 +76,8 @@ public:
     void WindowMapped();
     // The program asked the manager to restack the window (a raise): its answer is no move.
     void RestackRequested();
+    // The monitors changed: the manager may lay the window out again (WindowPlacement::MonitorsChanged).
+    void MonitorsChanged();
 
 private:
     // The frameless windows are placed by the program; the framed dialog by its manager's frame.
