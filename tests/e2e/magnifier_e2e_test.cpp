@@ -20,10 +20,6 @@
 namespace e2e::vemto {
 namespace {
 
-constexpr int kRadius = 10;
-constexpr int kPatch = 2 * kRadius;
-constexpr int kView = 60;
-
 using Point = Spot;
 
 class MagnifierE2e : public E2eTest {
@@ -49,17 +45,16 @@ protected:
     void CheckMagnifier(const char* which, XWindow form, Point source, Point view) {
         SCOPED_TRACE(which);
         const Geometry g = x->GeometryOf(form);
-        int sx = ProgramLeft(g) + source.x, sy = ProgramTop(g) + source.y;
-        sx = std::clamp(sx, kRadius, x->screenWidth() - kRadius);
-        sy = std::clamp(sy, kRadius, x->screenHeight() - kRadius);
-        const Rect patch{sx - kRadius, sy - kRadius, kPatch, kPatch};
-        const Rect viewRect{g.x + view.x, g.y + view.y, kView, kView};
+        const Rect patch =
+            MagnifierPatch(ProgramLeft(g) + source.x, ProgramTop(g) + source.y, x->screenWidth(), x->screenHeight());
+        const Rect viewRect{g.x + view.x, g.y + view.y, kMagnifierView, kMagnifierView};
 
         const Image bare = x->Screenshot(patch);
         // Under the program's windows, as any other window would be; put there from off the screen, so
         // that it never lies over them and its coming uncovers nothing of theirs: the views can learn
         // of it only from the screen.
-        PatternWindow pattern(*x, -2 * kPatch, -2 * kPatch, kPatch, kPatch, FirstPattern);
+        PatternWindow pattern(*x, -2 * kMagnifierPatch, -2 * kMagnifierPatch, kMagnifierPatch, kMagnifierPatch,
+                              FirstPattern);
         pattern.Lower();
         pattern.Move(patch.x, patch.y);
         // Most of the patch shows the pattern (the program's outlines cover the rest), so the view has
@@ -70,11 +65,11 @@ protected:
         WaitUntil([&] {
             const Image firstPatch = x->Screenshot(patch);
             visible = 0;
-            for (int y = 0; y < kPatch; ++y)
-                for (int xx = 0; xx < kPatch; ++xx) visible += !(firstPatch.At(xx, y) == bare.At(xx, y));
-            return visible >= kPatch * kPatch / 4;
+            for (int y = 0; y < kMagnifierPatch; ++y)
+                for (int xx = 0; xx < kMagnifierPatch; ++xx) visible += !(firstPatch.At(xx, y) == bare.At(xx, y));
+            return visible >= kMagnifierPatch * kMagnifierPatch / 4;
         });
-        ASSERT_GE(visible, kPatch * kPatch / 4) << "the pattern is hidden under the patch";
+        ASSERT_GE(visible, kMagnifierPatch * kMagnifierPatch / 4) << "the pattern is hidden under the patch";
         Image shown;
         EXPECT_TRUE(WaitUntil([&] { return (shown = x->Screenshot(viewRect)) == Enlarged(x->Screenshot(patch)); }))
             << "the view does not show the patch " << testing::PrintToString(patch) << " enlarged";
@@ -164,7 +159,7 @@ TEST_P(MagnifierComposited, ViewsShowTheScreenAtStartAndAfterTheRulerMoves) {
     // The slider's view lets the mouse through: a press there drags the slider.
     Placement want = Settled();
     (h ? want.sliderLeft : want.sliderTop) += kSliderAway;
-    const Point sliderGrab{m.sliderView.x + kView / 2, m.sliderView.y + kView / 2};
+    const Point sliderGrab{m.sliderView.x + kMagnifierView / 2, m.sliderView.y + kMagnifierView / 2};
     DragBy(w->slider, sliderGrab, h ? kSliderAway : 0, h ? 0 : kSliderAway, want);
     Settled();
     CheckMagnifier("scale", w->scale, m.scaleSource, m.scaleView);
@@ -222,10 +217,10 @@ TEST_P(MagnifierShadows, NoShadowDarkensThePatchesOrTheViews) {
         int size;
         bool centred;
     };
-    const Look looks[] = {{"the scale's patch", w->scale, m.scaleSource, kPatch, true},
-                          {"the scale's view", w->scale, m.scaleView, kView, false},
-                          {"the slider's patch", w->slider, m.sliderSource, kPatch, true},
-                          {"the slider's view", w->slider, m.sliderView, kView, false}};
+    const Look looks[] = {{"the scale's patch", w->scale, m.scaleSource, kMagnifierPatch, true},
+                          {"the scale's view", w->scale, m.scaleView, kMagnifierView, false},
+                          {"the slider's patch", w->slider, m.sliderSource, kMagnifierPatch, true},
+                          {"the slider's view", w->slider, m.sliderView, kMagnifierView, false}};
     // The views show the backdrop once they have read it.
     ASSERT_TRUE(WaitUntil([&] {
         const Geometry g = x->GeometryOf(w->scale);
@@ -235,8 +230,8 @@ TEST_P(MagnifierShadows, NoShadowDarkensThePatchesOrTheViews) {
     for (const Look& look : looks) {
         SCOPED_TRACE(look.what);
         const Geometry g = x->GeometryOf(look.form);
-        const int left = ProgramLeft(g) + look.at.x - (look.centred ? kRadius : 0);
-        const int top = ProgramTop(g) + look.at.y - (look.centred ? kRadius : 0);
+        const int left = ProgramLeft(g) + look.at.x - (look.centred ? kMagnifierRadius : 0);
+        const int top = ProgramTop(g) + look.at.y - (look.centred ? kMagnifierRadius : 0);
         const Image shot = x->SettledScreenshot(Rect{left, top, look.size, look.size});
         int shadowed = 0;
         for (int y = 0; y < look.size; ++y)

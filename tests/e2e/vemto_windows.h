@@ -218,6 +218,18 @@ inline Magnifiers MagnifiersOf(Edge e) {
     return {};
 }
 
+// A magnifier reads a patch of 2 x kMagnifierRadius pixels around its source point and shows it three
+// times enlarged, in a view of kMagnifierView pixels.
+inline constexpr int kMagnifierRadius = 10;
+inline constexpr int kMagnifierPatch = 2 * kMagnifierRadius;
+inline constexpr int kMagnifierView = 3 * kMagnifierPatch;
+// The patch a magnifier reads around the screen point (x, y), kept on a screen of width x height.
+inline Rect MagnifierPatch(int x, int y, int width, int height) {
+    const int cx = std::clamp(x, kMagnifierRadius, width - kMagnifierRadius);
+    const int cy = std::clamp(y, kMagnifierRadius, height - kMagnifierRadius);
+    return {cx - kMagnifierRadius, cy - kMagnifierRadius, kMagnifierPatch, kMagnifierPatch};
+}
+
 // What a magnifier's view shows of a patch: each pixel a 3 x 3 block.
 Image Enlarged(const Image& patch);
 // Two patterns with a different colour in every pixel of a 20 x 20 patch, and different from each other.

@@ -16,9 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr int kRadius = 10;
-constexpr int kPatch = 2 * kRadius;
-constexpr int kView = 60;
 // Where the reading label stands in EdgeUp, in the slider's client area.
 constexpr Rect kLabelBox{28, 112, 32, 15};
 
@@ -41,9 +38,10 @@ protected:
     // A window of known pixels over a magnifier's patch: a view that showed the screen would show it.
     std::unique_ptr<KnownPixels> PatternUnder(Window form, Spot source) {
         const ScreenPoint origin = OriginOf(dpy_, form);
-        const int sx = std::clamp(origin.x - kClientOffsetX + source.x, kRadius, kWidth - kRadius);
-        const int sy = std::clamp(origin.y - kClientOffsetY + source.y, kRadius, kHeight - kRadius);
-        return std::make_unique<KnownPixels>(dpy_, Rect{sx - kRadius, sy - kRadius, kPatch, kPatch}, FirstPattern);
+        return std::make_unique<KnownPixels>(
+            dpy_,
+            MagnifierPatch(origin.x - kClientOffsetX + source.x, origin.y - kClientOffsetY + source.y, kWidth, kHeight),
+            FirstPattern);
     }
 
     Image Steady(Window form, const Rect& box) {
@@ -82,8 +80,8 @@ TEST_P(WaylandDeclinedE2e, ViewsSayThereIsNoAccessAndTheRulerGoesOnMeasuring) {
     const Magnifiers m = MagnifiersOf(Edge::Up);
     const auto scalePattern = PatternUnder(scale, m.scaleSource);
     const auto sliderPattern = PatternUnder(slider, m.sliderSource);
-    const Rect scaleView{m.scaleView.x, m.scaleView.y, kView, kView};
-    const Rect sliderView{m.sliderView.x, m.sliderView.y, kView, kView};
+    const Rect scaleView{m.scaleView.x, m.scaleView.y, kMagnifierView, kMagnifierView};
+    const Rect sliderView{m.sliderView.x, m.sliderView.y, kMagnifierView, kMagnifierView};
 
     ASSERT_TRUE(WaitUntil([&] { return desktop_->PickersShown() == 1; }, kStartTimeout))
         << "the program's request brought up no picker";
@@ -92,7 +90,7 @@ TEST_P(WaylandDeclinedE2e, ViewsSayThereIsNoAccessAndTheRulerGoesOnMeasuring) {
     const Image waiting = Steady(scale, scaleView);
 
     desktop_->AnswerPicker();
-    const Image enlarged = Enlarged(PixelsOf(kPatch, kPatch, FirstPattern));
+    const Image enlarged = Enlarged(PixelsOf(kMagnifierPatch, kMagnifierPatch, FirstPattern));
     struct View {
         const char* which;
         Window form;

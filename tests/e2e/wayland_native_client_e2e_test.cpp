@@ -16,9 +16,6 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr int kRadius = 10;
-constexpr int kPatch = 2 * kRadius;
-constexpr int kView = 60;
 
 // The client's pixel at (x, y) of its surface (see known_pixels_client.cpp).
 Rgb ClientPixel(int x, int y) {
@@ -80,13 +77,13 @@ TEST_P(WaylandNativeClientE2e, ViewsShowTheNativeWindowUnderTheRuler) {
     const auto check = [&](const char* which, Window form, Spot source, Spot view) {
         SCOPED_TRACE(which);
         const ScreenPoint origin = OriginOf(dpy, form);
-        const int left = origin.x - kClientOffsetX + source.x - kRadius;
-        const int top = origin.y - kClientOffsetY + source.y - kRadius;
+        const int left = origin.x - kClientOffsetX + source.x - kMagnifierRadius;
+        const int top = origin.y - kClientOffsetY + source.y - kMagnifierRadius;
         // What the screen shows there: the ruler's windows (the slider above the scale) over the client.
         const auto expected = [&] {
-            Image patch(kPatch, kPatch);
-            for (int y = 0; y < kPatch; ++y) {
-                for (int x = 0; x < kPatch; ++x) {
+            Image patch(kMagnifierPatch, kMagnifierPatch);
+            for (int y = 0; y < kMagnifierPatch; ++y) {
+                for (int x = 0; x < kMagnifierPatch; ++x) {
                     Rgb c = ClientPixel(left + x, top + y);
                     for (Window w : {slider, scale}) {
                         if (!Covers(dpy, w, left + x, top + y)) continue;
@@ -101,7 +98,8 @@ TEST_P(WaylandNativeClientE2e, ViewsShowTheNativeWindowUnderTheRuler) {
         };
         Image seen, want;
         EXPECT_TRUE(WaitUntil([&] {
-            return (seen = WindowImage(dpy, form, {view.x, view.y, kView, kView})) == (want = expected());
+            return (seen = WindowImage(dpy, form, {view.x, view.y, kMagnifierView, kMagnifierView})) ==
+                   (want = expected());
         })) << "the view does not show the patch at "
             << left << ", " << top << " enlarged";
     };

@@ -20,9 +20,6 @@ struct Point {
     int x, y;
 };
 
-constexpr int kRadius = 10;
-constexpr int kPatch = 2 * kRadius;
-constexpr int kView = 60;
 // EdgeUp: each magnifier's source point (from the window's outer corner) and its view (client
 // coordinates).
 constexpr Point kScaleSource{6, 20};
@@ -57,12 +54,12 @@ protected:
     void CheckMessage(const char* which, XWindow form, Point source, Point view, Image& shown) {
         SCOPED_TRACE(which);
         const Geometry g = x->GeometryOf(form);
-        const int sx = std::clamp(ProgramLeft(g) + source.x, kRadius, x->screenWidth() - kRadius);
-        const int sy = std::clamp(ProgramTop(g) + source.y, kRadius, x->screenHeight() - kRadius);
-        const Rect patch{sx - kRadius, sy - kRadius, kPatch, kPatch};
-        PatternWindow pattern(*x, patch.x, patch.y, kPatch, kPatch, FirstPattern);
+        const int sx = std::clamp(ProgramLeft(g) + source.x, kMagnifierRadius, x->screenWidth() - kMagnifierRadius);
+        const int sy = std::clamp(ProgramTop(g) + source.y, kMagnifierRadius, x->screenHeight() - kMagnifierRadius);
+        const Rect patch{sx - kMagnifierRadius, sy - kMagnifierRadius, kMagnifierPatch, kMagnifierPatch};
+        PatternWindow pattern(*x, patch.x, patch.y, kMagnifierPatch, kMagnifierPatch, FirstPattern);
         pattern.Lower();
-        const Rect viewRect{g.x + view.x, g.y + view.y, kView, kView};
+        const Rect viewRect{g.x + view.x, g.y + view.y, kMagnifierView, kMagnifierView};
         auto settled = WaitUntilSteady([&] { return x->Screenshot(viewRect); }, kScreenStillFor);
         ASSERT_TRUE(settled) << "the view kept changing";
         shown = *settled;

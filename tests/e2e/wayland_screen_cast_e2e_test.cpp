@@ -14,13 +14,10 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr int kRadius = 10;
-constexpr int kPatch = 2 * kRadius;
-constexpr int kView = 60;
 
 using Point = Spot;
 
-Image PatternImage(const PatternWindow::PixelFn& pixel) { return PixelsOf(kPatch, kPatch, pixel); }
+Image PatternImage(const PatternWindow::PixelFn& pixel) { return PixelsOf(kMagnifierPatch, kMagnifierPatch, pixel); }
 
 class WaylandScreenCastE2e : public ::testing::TestWithParam<Edge> {
 protected:
@@ -42,18 +39,18 @@ protected:
     void CheckMagnifier(const char* which, Window form, Point source, Point view) {
         SCOPED_TRACE(which);
         const ScreenPoint origin = OriginOf(dpy_, form);
-        const int sx = std::clamp(origin.x - kClientOffsetX + source.x, kRadius, kWidth - kRadius);
-        const int sy = std::clamp(origin.y - kClientOffsetY + source.y, kRadius, kHeight - kRadius);
-        KnownPixels pattern(dpy_, {sx - kRadius, sy - kRadius, kPatch, kPatch}, FirstPattern);
+        const Rect patch =
+            MagnifierPatch(origin.x - kClientOffsetX + source.x, origin.y - kClientOffsetY + source.y, kWidth, kHeight);
+        KnownPixels pattern(dpy_, patch, FirstPattern);
         Image shown;
         EXPECT_TRUE(WaitUntil([&] {
-            return (shown = WindowImage(dpy_, form, {view.x, view.y, kView, kView})) ==
+            return (shown = WindowImage(dpy_, form, {view.x, view.y, kMagnifierView, kMagnifierView})) ==
                    Enlarged(PatternImage(FirstPattern));
         })) << "the view does not show the patch at "
-            << sx - kRadius << ", " << sy - kRadius << " enlarged";
+            << patch.x << ", " << patch.y << " enlarged";
         pattern.SetPattern(SecondPattern);
         EXPECT_TRUE(WaitUntil([&] {
-            return (shown = WindowImage(dpy_, form, {view.x, view.y, kView, kView})) ==
+            return (shown = WindowImage(dpy_, form, {view.x, view.y, kMagnifierView, kMagnifierView})) ==
                    Enlarged(PatternImage(SecondPattern));
         })) << "the view does not follow the changed patch";
     }
@@ -103,12 +100,13 @@ TEST(WaylandScreenCastRestoreE2e, TheGrantIsKeptForTheNextRun) {
     ASSERT_NE(scale, 0u);
     const Magnifiers m = MagnifiersOf(Edge::Up);
     const ScreenPoint origin = OriginOf(desktop.display(), scale);
-    KnownPixels pattern(desktop.display(),
-                        {origin.x - kClientOffsetX + m.scaleSource.x - kRadius,
-                         origin.y - kClientOffsetY + m.scaleSource.y - kRadius, kPatch, kPatch},
-                        FirstPattern);
+    KnownPixels pattern(
+        desktop.display(),
+        {origin.x - kClientOffsetX + m.scaleSource.x - kMagnifierRadius,
+         origin.y - kClientOffsetY + m.scaleSource.y - kMagnifierRadius, kMagnifierPatch, kMagnifierPatch},
+        FirstPattern);
     EXPECT_TRUE(WaitUntil([&] {
-        return WindowImage(desktop.display(), scale, {m.scaleView.x, m.scaleView.y, kView, kView}) ==
+        return WindowImage(desktop.display(), scale, {m.scaleView.x, m.scaleView.y, kMagnifierView, kMagnifierView}) ==
                Enlarged(PatternImage(FirstPattern));
     })) << "the restored grant shows no screen";
 }
@@ -125,11 +123,12 @@ TEST(WaylandScreenCastRevokeE2e, AGrantEndedByTheDesktopShowsTheMessage) {
     ASSERT_NE(scale, 0u);
     const Magnifiers m = MagnifiersOf(Edge::Up);
     const ScreenPoint origin = OriginOf(dpy, scale);
-    KnownPixels pattern(dpy,
-                        {origin.x - kClientOffsetX + m.scaleSource.x - kRadius,
-                         origin.y - kClientOffsetY + m.scaleSource.y - kRadius, kPatch, kPatch},
-                        FirstPattern);
-    const Rect view{m.scaleView.x, m.scaleView.y, kView, kView};
+    KnownPixels pattern(
+        dpy,
+        {origin.x - kClientOffsetX + m.scaleSource.x - kMagnifierRadius,
+         origin.y - kClientOffsetY + m.scaleSource.y - kMagnifierRadius, kMagnifierPatch, kMagnifierPatch},
+        FirstPattern);
+    const Rect view{m.scaleView.x, m.scaleView.y, kMagnifierView, kMagnifierView};
     ASSERT_TRUE(WaitUntil([&] { return WindowImage(dpy, scale, view) == Enlarged(PatternImage(FirstPattern)); }))
         << desktop.Logs();
 
