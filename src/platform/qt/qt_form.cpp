@@ -262,14 +262,18 @@ void QtFormPeer::WindowSystemReported(Point at) {
             if (placement_.Unanswered()) answerCheck_->start();
             return;
         case WindowPlacement::Verdict::PutBack: AskAgainForWantedPlace(); return;
-        case WindowPlacement::Verdict::Moved:
-        case WindowPlacement::Verdict::Held: {
-            const FrameSize frame = form_.Frame();
-            const SystemMove how = verdict == WindowPlacement::Verdict::Held ? SystemMove::Held : SystemMove::Moved;
-            form_.HandleMovedByWindowSystem(at.x - frame.left, at.y - frame.top, how);
-            return;
-        }
+        case WindowPlacement::Verdict::Moved: TellFormMovedBySystem(at, SystemMove::Moved); return;
+        case WindowPlacement::Verdict::Held: TellFormMovedBySystem(at, SystemMove::Held); return;
     }
+}
+
+void QtFormPeer::TellFormMovedBySystem(Point at, SystemMove how) {
+    const FrameSize frame = form_.Frame();
+    form_.HandleMovedByWindowSystem(at.x - frame.left, at.y - frame.top, how);
+}
+
+bool QtFormPeer::ReadRealOrigin(Point& real) {
+    return host_.X11().OriginOf(static_cast<unsigned long>(widget_->winId()), real.x, real.y);
 }
 
 void QtFormPeer::RestackRequested() {
@@ -300,7 +304,7 @@ void QtFormPeer::CheckPlaceAfterMap() {
     // for standing where it asked. Once the manager's placing is over, the server is asked.
     if (!PlacedByProgram() || !widget_->isVisible() || !host_.ManagerRunning()) return;
     Point real{};
-    if (!host_.X11().OriginOf(static_cast<unsigned long>(widget_->winId()), real.x, real.y)) return;
+    if (!ReadRealOrigin(real)) return;
     if (real == placement_.Wanted()) return;
     NotePlacedElsewhere();
     AskAgainForWantedPlace();
@@ -309,10 +313,8 @@ void QtFormPeer::CheckPlaceAfterMap() {
 void QtFormPeer::CheckUnansweredMove() {
     if (!placement_.Unanswered() || !widget_->isVisible() || !host_.ManagerRunning()) return;
     Point real{};
-    if (!host_.X11().OriginOf(static_cast<unsigned long>(widget_->winId()), real.x, real.y)) return;
-    if (placement_.Checked(real) != WindowPlacement::Verdict::Held) return;
-    const FrameSize frame = form_.Frame();
-    form_.HandleMovedByWindowSystem(real.x - frame.left, real.y - frame.top, SystemMove::Held);
+    if (!ReadRealOrigin(real)) return;
+    if (placement_.Checked(real) == WindowPlacement::Verdict::Held) TellFormMovedBySystem(real, SystemMove::Held);
 }
 
 void QtFormPeer::ApplyShape() {

@@ -86,6 +86,10 @@ private:
     void AskAgainForWantedPlace();
     void CheckPlaceAfterMap();
     void CheckUnansweredMove();
+    // The form hears that the window system put its window at `at` (the client origin).
+    void TellFormMovedBySystem(Point at, SystemMove how);
+    // Asks the server where the window's client origin stands; false if it cannot tell.
+    bool ReadRealOrigin(Point& real);
     void ApplyGeometry();
     void ApplyShape();
     void ApplyFlags();
