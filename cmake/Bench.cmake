@@ -18,8 +18,7 @@ if(VEMTO_BUILD_BENCH AND VEMTO_BUILD_QT)
   endif()
   if(VEMTO_XTST_LIBRARY AND EXISTS ${CMAKE_SOURCE_DIR}/bench/whole/measure.cpp)
     add_executable(vemto_measure bench/whole/measure.cpp)
-    target_link_libraries(vemto_measure PRIVATE vemto_core vemto_bench_desktop ${VEMTO_XTST_LIBRARY}
-      X11::X11 X11::Xext)
+    target_link_libraries(vemto_measure PRIVATE vemto_core vemto_bench_desktop X11::X11 X11::Xext)
     add_dependencies(vemto_measure Vemto)
     # The ruler under a compositing manager: idle cost and a change's latency.
     add_executable(vemto_composited bench/whole/composited.cpp)
@@ -27,7 +26,7 @@ if(VEMTO_BUILD_BENCH AND VEMTO_BUILD_QT)
     add_dependencies(vemto_composited Vemto)
     # The Windows build under Wine, idle: shown over a still screen, and hidden.
     add_executable(vemto_wine_idle bench/wine/wine_idle.cpp)
-    target_link_libraries(vemto_wine_idle PRIVATE vemto_bench_desktop ${VEMTO_XTST_LIBRARY} X11::X11)
+    target_link_libraries(vemto_wine_idle PRIVATE vemto_bench_desktop X11::X11)
     target_include_directories(vemto_wine_idle PRIVATE bench/whole)
   endif()
   # The toolkit's floor, and the ruler measured beside it (and beside KDE's ruler when installed).
@@ -46,7 +45,7 @@ if(VEMTO_BUILD_BENCH AND TARGET e2e_tests AND TARGET vemto_bench_desktop)
     tests/e2e/harness_panels.cpp tests/e2e/vemto_windows.cpp)
   target_include_directories(vemto_wayland_measure PRIVATE tests/e2e bench/whole)
   target_link_libraries(vemto_wayland_measure PRIVATE vemto_core vemto_png vemto_bench_desktop GTest::gtest
-    X11::X11 ${XTST_LIBRARY} X11::Xext X11::Xfixes X11::Xrandr)
+    X11::X11 X11::Xext X11::Xfixes X11::Xrandr)
   target_compile_definitions(vemto_wayland_measure PRIVATE
     VEMTO_EXECUTABLE="$<TARGET_FILE:Vemto>" VEMTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VEMTO_BINARY_DIR="${CMAKE_BINARY_DIR}" VEMTO_CMAKE_COMMAND="${CMAKE_COMMAND}"

@@ -10,7 +10,8 @@
 # The numbers are only as quiet as the machine: run it when nothing else is building.
 #   VEMTO_BENCH_ROUNDS   rounds of the whole-program measurement (default 3; medians are printed)
 #   VEMTO_BENCH_DISPLAY  first X display number to try (default 60)
-#   VEMTO_BENCH_IDLE     seconds of idle per program in the side-by-side table (default 10)
+#   VEMTO_BENCH_IDLE     seconds of idle per program in the side-by-side table, the Wayland
+#                        measurement and the Wine one (default 10; the compositor run keeps its own 10)
 #   VEMTO_BENCH_WINE     0 leaves the Windows build out (it is cross-built in build-windows, and run
 #                        in a Wine prefix of its own, build-bench/wineprefix, made the first time)
 set -euo pipefail

@@ -34,6 +34,8 @@ packages=(
   xcompmgr
   # a desktop panel's tray, which hosts the icon over D-Bus (StatusNotifierItem); openbox's panel
   xfce4-panel tint2
+  # the read-only preset tests: a read-only attribute (chattr) and a read-only mount
+  e2fsprogs mount
   # checks of the code: static analysis and the formatter (python3 comes with them)
   clang-tidy-22 clang-format-14
 )

@@ -21,9 +21,9 @@ using bench::Percentile;
 using e2e::Image;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRadius = 10;
-constexpr int kPatch = 2 * kRadius;
-constexpr int kView = 60;
+using e2e::vemto::kMagnifierPatch;
+using e2e::vemto::kMagnifierRadius;
+using e2e::vemto::kMagnifierView;
 constexpr auto kGiveUp = std::chrono::seconds(2);
 constexpr auto kSettle = std::chrono::seconds(2);
 
@@ -40,11 +40,13 @@ int Run(int changes, int idleSeconds) {
     }
     const e2e::vemto::Magnifiers m = e2e::vemto::MagnifiersOf(e2e::vemto::Edge::Up);
     const e2e::ScreenPoint origin = e2e::OriginOf(dpy, scale);
-    const e2e::Rect patch{origin.x - e2e::kClientOffsetX + m.scaleSource.x - kRadius,
-                          origin.y - e2e::kClientOffsetY + m.scaleSource.y - kRadius, kPatch, kPatch};
-    const e2e::Rect view{m.scaleView.x, m.scaleView.y, kView, kView};
-    const Image first = e2e::vemto::Enlarged(e2e::PixelsOf(kPatch, kPatch, e2e::vemto::FirstPattern));
-    const Image second = e2e::vemto::Enlarged(e2e::PixelsOf(kPatch, kPatch, e2e::vemto::SecondPattern));
+    const e2e::Rect patch{origin.x - e2e::kClientOffsetX + m.scaleSource.x - kMagnifierRadius,
+                          origin.y - e2e::kClientOffsetY + m.scaleSource.y - kMagnifierRadius, kMagnifierPatch,
+                          kMagnifierPatch};
+    const e2e::Rect view{m.scaleView.x, m.scaleView.y, kMagnifierView, kMagnifierView};
+    const Image first = e2e::vemto::Enlarged(e2e::PixelsOf(kMagnifierPatch, kMagnifierPatch, e2e::vemto::FirstPattern));
+    const Image second =
+        e2e::vemto::Enlarged(e2e::PixelsOf(kMagnifierPatch, kMagnifierPatch, e2e::vemto::SecondPattern));
     e2e::KnownPixels pattern(dpy, patch, e2e::vemto::FirstPattern);
     if (!e2e::WaitUntil([&] { return e2e::WindowImage(dpy, scale, view) == first; }, kGiveUp * 5)) {
         std::fprintf(stderr, "the view never showed the patch\n%s", desktop.Logs().c_str());

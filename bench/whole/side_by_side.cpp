@@ -148,11 +148,7 @@ Sample RunOnce(const Options& o, const bench::Desktop& desktop, const Program& p
     return s;
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using bench::Median;
 
 bool OnPath(const std::string& name) {
     const char* path = std::getenv("PATH");

@@ -222,11 +222,7 @@ std::optional<Round> MeasureRound(const Options& o, int number) {
     return round;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::Median;
 
 void PrintRow(const char* what, const std::vector<Round>& rounds, Cost Round::*which) {
     std::vector<double> program, server, wakeUps, reads;

@@ -281,17 +281,6 @@ TEST_F(MagnifierE2e, PatchStaysOnTheScreenWhenTheZeroIsAtItsLeftEdge) {
 
 // --- The reading -------------------------------------------------------------------------------
 
-// Where the visible reading label starts, in the slider's client area, and a box that holds any
-// short reading without touching the view or the outline's rounded corners.
-Rect LabelBox(Edge e) {
-    switch (e) {
-        case Edge::Up: return {28, 112, 32, 15};
-        case Edge::Down: return {28, 8, 32, 15};
-        case Edge::Right: return {0, 32, 21, 15};
-        case Edge::Left: return {112, 32, 21, 15};
-    }
-    return {};
-}
 // Where the minus sign of a vertical centimetre reading stands.
 Rect SignBox(Edge e) { return e == Edge::Right ? Rect{5, 20, 4, 12} : Rect{117, 20, 4, 12}; }
 

@@ -230,6 +230,18 @@ inline Rect MagnifierPatch(int x, int y, int width, int height) {
     return {cx - kMagnifierRadius, cy - kMagnifierRadius, kMagnifierPatch, kMagnifierPatch};
 }
 
+// Where the visible reading label starts, in the slider's client area, and a box that holds any
+// short reading without touching the view or the outline's rounded corners.
+inline Rect LabelBox(Edge e) {
+    switch (e) {
+        case Edge::Up: return {28, 112, 32, 15};
+        case Edge::Down: return {28, 8, 32, 15};
+        case Edge::Right: return {0, 32, 21, 15};
+        case Edge::Left: return {112, 32, 21, 15};
+    }
+    return {};
+}
+
 // What a magnifier's view shows of a patch: each pixel a 3 x 3 block.
 Image Enlarged(const Image& patch);
 // Two patterns with a different colour in every pixel of a 20 x 20 patch, and different from each other.

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 // Where the reading label stands in EdgeUp, in the slider's client area.
-constexpr Rect kLabelBox{28, 112, 32, 15};
 
 class WaylandDeclinedE2e : public ::testing::TestWithParam<PickerAnswer> {
 protected:
@@ -113,11 +112,11 @@ TEST_P(WaylandDeclinedE2e, ViewsSayThereIsNoAccessAndTheRulerGoesOnMeasuring) {
 
     // The reading follows the slider: another distance shows another figure, and the same one again
     // the same figure.
-    const Image before = Steady(slider, kLabelBox);
+    const Image before = Steady(slider, LabelBox(Edge::Up));
     StepSlider(slider, XK_Right);
-    EXPECT_FALSE(Steady(slider, kLabelBox) == before) << "the reading did not change with the distance";
+    EXPECT_FALSE(Steady(slider, LabelBox(Edge::Up)) == before) << "the reading did not change with the distance";
     StepSlider(slider, XK_Left);
-    EXPECT_TRUE(Steady(slider, kLabelBox) == before);
+    EXPECT_TRUE(Steady(slider, LabelBox(Edge::Up)) == before);
     EXPECT_TRUE(program_->Running());
 }
 

@@ -5,6 +5,7 @@
 // a shadow would darken the patch beside the edge.)
 #include "vemto_windows.h"
 // After the harness's headers: Xlib's macros would break GoogleTest's.
+#include "file_text.h"
 #include "harness_wayland.h"
 
 #include <X11/extensions/shape.h>
@@ -20,11 +21,6 @@ constexpr int kHeight = 768;
 // The client's pixel at (x, y) of its surface (see known_pixels_client.cpp).
 Rgb ClientPixel(int x, int y) {
     return {uint8_t(x & 0xFF), uint8_t(y & 0xFF), uint8_t((((x >> 8) << 4) | (y >> 8)) & 0xFF)};
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Whether root pixel (x, y) lies inside the window's bounding shape.
@@ -62,9 +58,8 @@ TEST_P(WaylandNativeClientE2e, ViewsShowTheNativeWindowUnderTheRuler) {
                                     .stderrPath = desktop.folder() / "client.log",
                                     .passFds = {}});
     // Fullscreen on the one monitor: the surface's pixel (x, y) stands at the screen's (x, y).
-    ASSERT_TRUE(WaitUntil([&] { return ReadText(shown).find("shown 1024 768") != std::string::npos; }, kStartTimeout))
-        << "the client did not show a fullscreen window: " << ReadText(shown)
-        << ReadText(desktop.folder() / "client.log");
+    ASSERT_TRUE(WaitUntil([&] { return Slurp(shown).find("shown 1024 768") != std::string::npos; }, kStartTimeout))
+        << "the client did not show a fullscreen window: " << Slurp(shown) << Slurp(desktop.folder() / "client.log");
 
     Settings settings;
     settings.restore = std::to_string(int(GetParam()));

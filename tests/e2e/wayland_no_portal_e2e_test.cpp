@@ -16,18 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Point {
-    int x, y;
-};
-
-// EdgeUp: each magnifier's source point (from the window's outer corner) and its view (client
-// coordinates).
-constexpr Point kScaleSource{6, 20};
-constexpr Point kScaleView{3, 40};
-constexpr Point kSliderSource{6, 30};
-constexpr Point kSliderView{3, 50};
 // Where the reading label stands in EdgeUp, in the slider's client area.
-constexpr Rect kLabelBox{28, 112, 32, 15};
+const Rect kLabelBox = LabelBox(Edge::Up);
 
 enum class Bus { kNone, kWithoutPortal };
 
@@ -51,12 +41,11 @@ protected:
     }
 
     // The view of one magnifier, with a pattern of ours under its patch that an X read would show.
-    void CheckMessage(const char* which, XWindow form, Point source, Point view, Image& shown) {
+    void CheckMessage(const char* which, XWindow form, Spot source, Spot view, Image& shown) {
         SCOPED_TRACE(which);
         const Geometry g = x->GeometryOf(form);
-        const int sx = std::clamp(ProgramLeft(g) + source.x, kMagnifierRadius, x->screenWidth() - kMagnifierRadius);
-        const int sy = std::clamp(ProgramTop(g) + source.y, kMagnifierRadius, x->screenHeight() - kMagnifierRadius);
-        const Rect patch{sx - kMagnifierRadius, sy - kMagnifierRadius, kMagnifierPatch, kMagnifierPatch};
+        const Rect patch =
+            MagnifierPatch(ProgramLeft(g) + source.x, ProgramTop(g) + source.y, x->screenWidth(), x->screenHeight());
         PatternWindow pattern(*x, patch.x, patch.y, kMagnifierPatch, kMagnifierPatch, FirstPattern);
         pattern.Lower();
         const Rect viewRect{g.x + view.x, g.y + view.y, kMagnifierView, kMagnifierView};
@@ -94,8 +83,9 @@ protected:
 TEST_P(WaylandNoPortalE2e, ViewsSayThereIsNoScreenAndTheRulerGoesOnMeasuring) {
     StartOnPretendWayland();
     Image scaleView, sliderView;
-    CheckMessage("scale", w->scale, kScaleSource, kScaleView, scaleView);
-    CheckMessage("slider", w->slider, kSliderSource, kSliderView, sliderView);
+    const Magnifiers m = MagnifiersOf(Edge::Up);
+    CheckMessage("scale", w->scale, m.scaleSource, m.scaleView, scaleView);
+    CheckMessage("slider", w->slider, m.sliderSource, m.sliderView, sliderView);
     EXPECT_TRUE(scaleView == sliderView) << "the two views tell different things";
 
     // The reading follows the slider: another distance shows another figure, and the same one again

@@ -4,6 +4,7 @@
 // orientation, and follow it when it changes: the pixels come through the portal's screen cast.
 #include "vemto_windows.h"
 // After the harness's headers: Xlib's macros would break GoogleTest's.
+#include "file_text.h"
 #include "harness_wayland.h"
 
 #include <fstream>
@@ -79,15 +80,11 @@ TEST(WaylandScreenCastRestoreE2e, TheGrantIsKeptForTheNextRun) {
     Settings settings;
     settings.restore = std::to_string(int(Edge::Up));
     const std::filesystem::path token = desktop.folder() / "home/.local/state/vemto/screen-cast-token";
-    const auto read = [](const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     auto program = StartProgramOnDesktop(desktop.folder(), desktop.SessionEnvironment(), settings.Bytes());
-    ASSERT_TRUE(WaitUntil([&] { return !read(token).empty(); }, kStartTimeout)) << "no restore token was kept";
+    ASSERT_TRUE(WaitUntil([&] { return !Slurp(token).empty(); }, kStartTimeout)) << "no restore token was kept";
     program->Stop();
-    const std::string kept = read(token);
-    EXPECT_EQ(read(desktop.folder() / "app" / "Vemto.opt").find(kept), std::string::npos)
+    const std::string kept = Slurp(token);
+    EXPECT_EQ(Slurp(desktop.folder() / "app" / "Vemto.opt").find(kept), std::string::npos)
         << "the token went into the settings file";
     EXPECT_EQ(desktop.Logs().find("restoring a kept grant"), std::string::npos);
 
@@ -100,11 +97,10 @@ TEST(WaylandScreenCastRestoreE2e, TheGrantIsKeptForTheNextRun) {
     ASSERT_NE(scale, 0u);
     const Magnifiers m = MagnifiersOf(Edge::Up);
     const ScreenPoint origin = OriginOf(desktop.display(), scale);
-    KnownPixels pattern(
-        desktop.display(),
-        {origin.x - kClientOffsetX + m.scaleSource.x - kMagnifierRadius,
-         origin.y - kClientOffsetY + m.scaleSource.y - kMagnifierRadius, kMagnifierPatch, kMagnifierPatch},
-        FirstPattern);
+    KnownPixels pattern(desktop.display(),
+                        MagnifierPatch(origin.x - kClientOffsetX + m.scaleSource.x,
+                                       origin.y - kClientOffsetY + m.scaleSource.y, kWidth, kHeight),
+                        FirstPattern);
     EXPECT_TRUE(WaitUntil([&] {
         return WindowImage(desktop.display(), scale, {m.scaleView.x, m.scaleView.y, kMagnifierView, kMagnifierView}) ==
                Enlarged(PatternImage(FirstPattern));
@@ -123,11 +119,10 @@ TEST(WaylandScreenCastRevokeE2e, AGrantEndedByTheDesktopShowsTheMessage) {
     ASSERT_NE(scale, 0u);
     const Magnifiers m = MagnifiersOf(Edge::Up);
     const ScreenPoint origin = OriginOf(dpy, scale);
-    KnownPixels pattern(
-        dpy,
-        {origin.x - kClientOffsetX + m.scaleSource.x - kMagnifierRadius,
-         origin.y - kClientOffsetY + m.scaleSource.y - kMagnifierRadius, kMagnifierPatch, kMagnifierPatch},
-        FirstPattern);
+    KnownPixels pattern(dpy,
+                        MagnifierPatch(origin.x - kClientOffsetX + m.scaleSource.x,
+                                       origin.y - kClientOffsetY + m.scaleSource.y, kWidth, kHeight),
+                        FirstPattern);
     const Rect view{m.scaleView.x, m.scaleView.y, kMagnifierView, kMagnifierView};
     ASSERT_TRUE(WaitUntil([&] { return WindowImage(dpy, scale, view) == Enlarged(PatternImage(FirstPattern)); }))
         << desktop.Logs();

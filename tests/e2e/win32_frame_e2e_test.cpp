@@ -1,6 +1,7 @@
 // The Windows build as today's Windows sets it up: taller captions and more dots per inch must not
 // reach the shaped windows, Alt+F4 closes as "Закрыть" does, and the executable says what it needs.
 #include "dialog_steps.h"
+#include "file_text.h"
 #include "harness.h"
 #include "vemto_expect.h"
 #include "win32_wine.h"
@@ -25,6 +26,7 @@ using namespace e2e::win32;
 namespace fs = std::filesystem;
 using e2e::kNoWindow;
 using e2e::Rect;
+using e2e::Slurp;
 using e2e::XWindow;
 
 // A prefix made from the suite's own with one registry value changed, as the user's system has it.
@@ -60,13 +62,6 @@ const Metrics kDpi144{.name = "dpi144",
 // Names the prefix in the test's parameter.
 void PrintTo(const Metrics& metrics, std::ostream* out) { *out << metrics.name; }
 
-std::string FileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class InMetricsPrefix : public WindowsBuild {
 protected:
     virtual const Metrics& PrefixMetrics() const = 0;
@@ -80,7 +75,7 @@ protected:
         const int lock = open((prefix.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0600);
         ASSERT_GE(lock, 0);
         flock(lock, LOCK_EX);
-        if (FileText(prefix / "user.reg").find(metrics.stored) == std::string::npos) {
+        if (Slurp(prefix / "user.reg").find(metrics.stored) == std::string::npos) {
             std::error_code ignored;
             fs::remove_all(prefix, ignored);
             fs::copy(SuitePrefix(), prefix, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
@@ -99,7 +94,7 @@ protected:
         }
         flock(lock, LOCK_UN);
         close(lock);
-        ASSERT_NE(FileText(prefix / "user.reg").find(metrics.stored), std::string::npos)
+        ASSERT_NE(Slurp(prefix / "user.reg").find(metrics.stored), std::string::npos)
             << metrics.value << " is not in " << prefix;
     }
 };
@@ -201,7 +196,7 @@ TEST_F(WindowsBuild, TheExecutableDeclaresItsManifestVersionAndSystem) {
 
     // The optional header's operating system and subsystem versions (offsets 40 and 48 in it, the
     // same in PE32 and PE32+).
-    const std::string bytes = FileText(exe);
+    const std::string bytes = Slurp(exe);
     ASSERT_GT(bytes.size(), 0x40u);
     const auto word = [&](std::size_t at) {
         return unsigned(uint8_t(bytes.at(at))) | unsigned(uint8_t(bytes.at(at + 1))) << 8;

@@ -442,8 +442,6 @@ TEST(SettingsFileReadOnlyRun, LoadsRefusesApplyAndFailsCloseSilently) {
     EXPECT_EQ(ReadBytes(path), bytes);
 }
 
-}  // namespace
-
 // A preset read at the load, with the writes going to another file: a valid preset gives its values
 // and nothing is written; a preset the load cannot take gives the defaults in the other file, with the
 // messages a damaged file of the user's own would give; the preset is never touched.
@@ -497,3 +495,5 @@ TEST(SettingsFilePreset, TheLoadReadsThePresetAndEveryWriteGoesToTheOtherFile) {
         EXPECT_EQ(ReadBytes(preset), c.preset);
     }
 }
+
+}  // namespace
